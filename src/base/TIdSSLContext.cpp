@@ -47,18 +47,9 @@ int ProtocolVersion(TIdSSLVersion version)
     return 0;
 }
 
-// What the OpenSSL callbacks reach. The OpenSSL context owns its own copy (freed with it), so a
-// connection that outlives this object, its handler having made a new context meanwhile, still
-// finds its events.
-struct TContextEvents
-{
-    TIdSSLContext::TVerifyPeerEvent OnVerifyPeer;
-    TIdSSLContext::TStatusInfoEvent OnStatusInfo;
-};
-
 void FreeEvents(void*, void* events, CRYPTO_EX_DATA*, int, long, void*)
 {
-    delete static_cast<TContextEvents*>(events);
+    delete static_cast<TIdSSLContext::TEvents*>(events);
 }
 
 int EventsIndex()
@@ -67,15 +58,15 @@ int EventsIndex()
     return index;
 }
 
-const TContextEvents* EventsOf(const SSL* ssl)
+const TIdSSLContext::TEvents* EventsOf(const SSL* ssl)
 {
-    return static_cast<const TContextEvents*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), EventsIndex()));
+    return static_cast<const TIdSSLContext::TEvents*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), EventsIndex()));
 }
 
 int VerifyCallback(int ok, X509_STORE_CTX* store)
 {
     const auto* ssl = static_cast<const SSL*>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
-    const TContextEvents* events = ssl ? EventsOf(ssl) : nullptr;
+    const TIdSSLContext::TEvents* events = ssl ? EventsOf(ssl) : nullptr;
     if (!events || !events->OnVerifyPeer)
         return ok;
     try {
@@ -90,7 +81,7 @@ int VerifyCallback(int ok, X509_STORE_CTX* store)
 
 void InfoCallback(const SSL* ssl, int where, int ret)
 {
-    const TContextEvents* events = EventsOf(ssl);
+    const TIdSSLContext::TEvents* events = EventsOf(ssl);
     if (!events || !events->OnStatusInfo)
         return;
     try {
@@ -141,7 +132,10 @@ void TIdSSLContext::InitContext(TIdSSLCtxMode CtxMode)
     FContext.reset(SSL_CTX_new(CtxMode == TIdSSLCtxMode::Client ? TLS_client_method() : TLS_server_method()));
     if (!FContext)
         Fail(QStringLiteral("Could not create SSL context."));
-    auto events = std::make_unique<TContextEvents>(TContextEvents{OnVerifyPeer, OnStatusInfo});
+    // What the OpenSSL callbacks reach. The OpenSSL context owns its own copy (freed with it), so a
+    // connection that outlives this object, its handler having made a new context meanwhile, still
+    // finds its events.
+    auto events = std::make_unique<TEvents>(TEvents{OnVerifyPeer, OnStatusInfo});
     if (EventsIndex() < 0 || SSL_CTX_set_ex_data(FContext.get(), EventsIndex(), events.get()) != 1)
         Fail(QStringLiteral("Could not create SSL context."));
     events.release(); // freed with the OpenSSL context

@@ -22,6 +22,12 @@ public:
     // Called for each certificate checked during a handshake; returns whether to accept it.
     using TVerifyPeerEvent = std::function<bool(X509* Certificate, bool AOk, int ADepth, int AError)>;
     using TStatusInfoEvent = std::function<void(const QString& AMsg)>;
+    // The two events together, as a handshake's callbacks reach them.
+    struct TEvents
+    {
+        TVerifyPeerEvent OnVerifyPeer;
+        TStatusInfoEvent OnStatusInfo;
+    };
 
     TIdSSLContext() = default;
     ~TIdSSLContext();

@@ -2,7 +2,12 @@
 
 TIdSSLHandlerBase::~TIdSSLHandlerBase()
 {
-    FAlive.reset(); // connections still open from our contexts stop calling our events now
+    // Connections still open from our contexts find our events no more: OpenSSL's own verdict
+    // stands and status lines go nowhere. A handshake that has already taken hold of the events
+    // (inside one, or about to call one) keeps them alive and runs its call to the end after this
+    // returns; the events are freed when it does. This does not wait for it: whatever an event
+    // captures must outlive the call.
+    FEvents.reset();
 }
 
 void TIdSSLHandlerBase::MakeContext(TIdSSLCtxMode mode)
@@ -14,17 +19,17 @@ void TIdSSLHandlerBase::MakeContext(TIdSSLCtxMode mode)
     // The context calls the handler's events as they are at the time of the handshake. A
     // connection may outlive the handler (the OpenSSL context lives as long as its last
     // connection): then OpenSSL's own verdict stands and status lines go nowhere.
-    const std::weak_ptr<TIdSSLHandlerBase*> alive = FAlive;
-    context->OnVerifyPeer = [alive](X509* certificate, bool ok, int depth, int error) {
-        const auto self = alive.lock();
-        if (!self || !(*self)->OnVerifyPeer)
+    const std::weak_ptr<TIdSSLContext::TEvents> events = FEvents;
+    context->OnVerifyPeer = [events](X509* certificate, bool ok, int depth, int error) {
+        const auto held = events.lock();
+        if (!held || !held->OnVerifyPeer)
             return ok;
-        return (*self)->OnVerifyPeer(certificate, ok, depth, error);
+        return held->OnVerifyPeer(certificate, ok, depth, error);
     };
-    context->OnStatusInfo = [alive](const QString& message) {
-        const auto self = alive.lock();
-        if (self && (*self)->OnStatusInfo)
-            (*self)->OnStatusInfo(message);
+    context->OnStatusInfo = [events](const QString& message) {
+        const auto held = events.lock();
+        if (held && held->OnStatusInfo)
+            held->OnStatusInfo(message);
     };
     context->InitContext(mode);
     FContext = std::move(context);

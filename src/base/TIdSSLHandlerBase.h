@@ -9,6 +9,11 @@
 // status events, which the context calls back while a handshake runs.
 class TIdSSLHandlerBase
 {
+    // The events live in a block of their own that a handshake holds while it calls one, so that
+    // an event already begun outlives the handler (see the destructor). Declared before the
+    // events, which refer into it.
+    std::shared_ptr<TIdSSLContext::TEvents> FEvents = std::make_shared<TIdSSLContext::TEvents>();
+
 public:
     TIdSSLHandlerBase() = default;
     virtual ~TIdSSLHandlerBase();
@@ -19,8 +24,8 @@ public:
     const TIdSSLOptions& SSLOptions() const { return FOptions; }
     TIdSSLContext* SSLContext() const { return FContext.get(); }
 
-    TIdSSLContext::TVerifyPeerEvent OnVerifyPeer;
-    TIdSSLContext::TStatusInfoEvent OnStatusInfo;
+    TIdSSLContext::TVerifyPeerEvent& OnVerifyPeer = FEvents->OnVerifyPeer;
+    TIdSSLContext::TStatusInfoEvent& OnStatusInfo = FEvents->OnStatusInfo;
 
 protected:
     // Makes and initialises a new context from the options, replacing any former one.
@@ -29,6 +34,4 @@ protected:
 private:
     TIdSSLOptions FOptions;
     std::unique_ptr<TIdSSLContext> FContext;
-    // Held only here: the contexts' callbacks find the handler through it while it lives.
-    std::shared_ptr<TIdSSLHandlerBase*> FAlive = std::make_shared<TIdSSLHandlerBase*>(this);
 };

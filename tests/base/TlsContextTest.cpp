@@ -18,6 +18,7 @@
 #include <openssl/err.h>
 #include <algorithm>
 #include <csignal>
+#include <future>
 #include <cstring>
 #include <sys/socket.h>
 #include <thread>
@@ -558,6 +559,65 @@ TEST_F(TlsContextTest, ConnectionOutlivesTheHandlerItWasMadeBy)
     EXPECT_EQ(result.ServerVerify, X509_V_OK);
     EXPECT_EQ(statusLines, 0);
     EXPECT_EQ(verifyCalls, 0);
+}
+
+// An event that a handshake has begun runs to its end, even when another thread destroys the
+// handler meanwhile: what the event is made of must outlive the handler until it returns.
+TEST_F(TlsContextTest, HandlerDestroyedWhileItsEventRuns)
+{
+    for (const bool verify : {true, false}) {
+        SCOPED_TRACE(verify ? "OnVerifyPeer" : "OnStatusInfo");
+        struct TGate
+        {
+            std::promise<void> Entered;
+            std::promise<void> Release;
+            int Calls = 0; // touched on the handshake's thread only
+            bool Ended = false;
+            // The first call waits until it is released.
+            void Hold()
+            {
+                if (++Calls > 1)
+                    return;
+                Entered.set_value();
+                Release.get_future().wait();
+            }
+        } gate;
+        auto server = std::make_unique<TIdServerIOHandlerSSLOpenSSL>();
+        server->SSLOptions().CertFile = Path("files/server.pem");
+        server->SSLOptions().KeyFile = Path("files/server-key.pem");
+        server->SSLOptions().RootCertFile = Path("files/ca.pem");
+        server->SSLOptions().VerifyMode = sslvrfPeer | sslvrfFailIfNoPeerCert;
+        if (verify)
+            server->OnVerifyPeer = [&gate](X509*, bool ok, int, int) {
+                gate.Hold();
+                gate.Ended = true; // through the event's own capture, after the handler is gone
+                return ok;
+            };
+        else
+            server->OnStatusInfo = [&gate](const QString&) {
+                gate.Hold();
+                gate.Ended = true;
+            };
+        server->Init();
+        TIdSSLIOHandlerSocketOpenSSL client;
+        client.SSLOptions().CertX509 = Client;
+        client.SSLOptions().CertEVP_PKEY = ClientKey;
+        client.Init();
+
+        THandshake result;
+        std::thread handshake([&, context = server->SSLContext()->Context()] {
+            result = Handshake(context, client.SSLContext()->Context());
+            if (gate.Calls == 0) // a handshake that never reached the event must not hang the test
+                gate.Entered.set_value();
+        });
+        gate.Entered.get_future().wait();
+        server.reset(); // on this thread, while the handshake's thread is inside the event
+        gate.Release.set_value();
+        handshake.join();
+        EXPECT_TRUE(result.Ok);
+        EXPECT_TRUE(gate.Ended);
+        EXPECT_EQ(gate.Calls, 1); // no call begins once the handler is gone
+    }
 }
 
 // Trusting a store means checking the peer against it, unless the caller chose a verify mode.
