@@ -10,28 +10,44 @@
 #include <cstddef>
 #include <new>
 
+// AddressSanitizer: GCC tells of it by a macro, clang only by a feature test.
+#if defined(__SANITIZE_ADDRESS__)
+#define STUMPWISE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define STUMPWISE_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace LargeBlocks {
 // Blocks from this size on get their own huge-page mapping. Not under AddressSanitizer, which
 // checks only blocks from the heap.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(STUMPWISE_ADDRESS_SANITIZER)
 inline constexpr std::size_t kThreshold = std::size_t(-1);
 #else
 inline constexpr std::size_t kThreshold = std::size_t(32) << 20;
 #endif
 // The alignment of such a block: that of a huge page.
 inline constexpr std::size_t kAlignment = std::size_t(2) << 20;
-// A block of `bytes` (at least kThreshold); throws std::bad_alloc.
+// A block of `bytes` in a mapping of its own; throws std::bad_alloc.
 void* Map(std::size_t bytes);
 void Unmap(void* block, std::size_t bytes) noexcept;
 } // namespace LargeBlocks
 
-template <class T>
+// Threshold is the type's own constant, never a setting that could change between a block's
+// allocation and its release: each block goes back the way it came. Tests lower it to run the
+// mapped path in builds where kThreshold maps nothing.
+template <class T, std::size_t Threshold = LargeBlocks::kThreshold>
 struct TLargeBlockAllocator {
     using value_type = T;
+    template <class U>
+    struct rebind {
+        using other = TLargeBlockAllocator<U, Threshold>;
+    };
 
     TLargeBlockAllocator() = default;
     template <class U>
-    TLargeBlockAllocator(const TLargeBlockAllocator<U>&) noexcept
+    TLargeBlockAllocator(const TLargeBlockAllocator<U, Threshold>&) noexcept
     {
     }
 
@@ -40,14 +56,14 @@ struct TLargeBlockAllocator {
         if (n > std::size_t(-1) / sizeof(T))
             throw std::bad_array_new_length();
         const std::size_t bytes = n * sizeof(T);
-        if (bytes >= LargeBlocks::kThreshold)
+        if (bytes >= Threshold)
             return static_cast<T*>(LargeBlocks::Map(bytes));
         return static_cast<T*>(::operator new(bytes, std::align_val_t(alignof(T))));
     }
     void deallocate(T* p, std::size_t n) noexcept
     {
         const std::size_t bytes = n * sizeof(T);
-        if (bytes >= LargeBlocks::kThreshold) {
+        if (bytes >= Threshold) {
             LargeBlocks::Unmap(p, bytes);
         } else {
             // Unsized: not every compiler has sized deallocation on by default.
