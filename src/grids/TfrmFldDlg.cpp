@@ -189,9 +189,14 @@ TfrmFldDlg::TfrmFldDlg(QWidget* AOwner) : TFldDlg(AOwner)
     connect(lstAll, &QListWidget::itemDoubleClicked, this, [this] { AddClick(); });
     connect(lstSel, &QListWidget::itemDoubleClicked, this, [this] { RemoveClick(); });
     // The width edit shows the width of what OK will change, however the selection changed
-    // (click, arrow keys, Shift or Ctrl+A).
+    // (click, arrow keys, Shift or Ctrl+A). A click that left the selection as it was shows it
+    // too when the edit holds something else (emptied, or a width not taken); a click that
+    // changed the selection has shown it already.
     connect(lstSel, &QListWidget::itemSelectionChanged, this, [this] { ShowWidth(lstSel); });
-    connect(lstSel, &QListWidget::itemClicked, this, [this] { ShowWidth(lstSel); });
+    connect(lstSel, &QListWidget::itemClicked, this, [this] {
+        if (edtWidth->text() != WidthText(lstSel))
+            ShowWidth(lstSel);
+    });
     connect(edtWidth, &QLineEdit::editingFinished, this, [this] {
         if (!edtWidth->text().trimmed().isEmpty())
             ApplyWidth(lstSel);
@@ -316,12 +321,14 @@ void TfrmFldDlg::FillListBoxesDef()
 // taken off the shown list must not stay visible or it would be lost.
 void TfrmFldDlg::ItemMoved(TEkColumn* Column, QListWidget* ListBox) { Column->SetVisible(ListBox == lstSel); }
 
-void TfrmFldDlg::ShowWidth(QListWidget* ListBox)
+QString TfrmFldDlg::WidthText(QListWidget* ListBox)
 {
     const QList<QListWidgetItem*> sel = ListBox->selectedItems();
     TEkColumn* c = sel.size() == 1 ? ItemColumn(sel.first()) : nullptr;
-    edtWidth->setText(c ? QString::number(c->DisplayWidth()) : QString());
+    return c ? QString::number(c->DisplayWidth()) : QString();
 }
+
+void TfrmFldDlg::ShowWidth(QListWidget* ListBox) { edtWidth->setText(WidthText(ListBox)); }
 
 void TfrmFldDlg::ApplyWidth(QListWidget* ListBox)
 {

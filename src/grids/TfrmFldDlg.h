@@ -90,4 +90,6 @@ private:
     void SyncSelOrder();
     void MoveSelected(bool Up);
     bool WidthKey(QKeyEvent* Event);
+    // What the width edit shows for ListBox's selection: the width of its one column, else nothing.
+    static QString WidthText(QListWidget* ListBox);
 };

@@ -78,12 +78,12 @@ Value GetMember(const typename MemberOf<decltype(M)>::Row& row)
 }
 
 template <auto M, TFieldType FieldType>
-void ReadMember(const TField* f, typename MemberOf<decltype(M)>::Row& row, [[maybe_unused]] TTextPool* pool)
+void ReadMember(const TField* f, typename MemberOf<decltype(M)>::Row& row, [[maybe_unused]] TTextPool& pool)
 {
     auto& v = row.*M;
     using T = typename MemberOf<decltype(M)>::Type;
     if constexpr (std::is_same_v<T, TPooledText>) {
-        v = f->IsNull() || !pool ? TPooledText() : TPooledText(&pool->emplace_back(f->AsString()));
+        v = f->IsNull() ? TPooledText() : TPooledText(&pool.emplace_back(f->AsString()));
     } else if constexpr (std::is_same_v<T, QString>) {
         v = f->IsNull() ? QString() : f->AsString();
     } else if (f->IsNull()) {
@@ -317,10 +317,8 @@ void DescribeFields(TClientDataSet* ds, std::span<const TAnalysisColumn<Row>> co
     }
 }
 
-namespace {
-// Writes the rows in one bulk step.
 template <class Row>
-void BulkAppend(TClientDataSet* ds, std::span<const TAnalysisColumn<Row>> columns, std::span<const Row> rows)
+void Append(TClientDataSet* ds, std::span<const TAnalysisColumn<Row>> columns, std::span<const Row> rows)
 {
     if (rows.size() > size_t(std::numeric_limits<int>::max()))
         throw ERangeError(QStringLiteral("Range check error"));
@@ -353,13 +351,6 @@ void BulkAppend(TClientDataSet* ds, std::span<const TAnalysisColumn<Row>> column
     ds->EndBulkAppend();
     ds->First();
 }
-} // namespace
-
-template <class Row>
-void Append(TClientDataSet* ds, std::span<const TAnalysisColumn<Row>> columns, std::span<const Row> rows)
-{
-    BulkAppend(ds, columns, rows);
-}
 
 template <class Row>
 void Update(TClientDataSet* ds, std::span<const TAnalysisColumn<Row>> columns, const Row& row)
@@ -372,7 +363,7 @@ void Update(TClientDataSet* ds, std::span<const TAnalysisColumn<Row>> columns, c
 }
 
 template <class Row, class Table>
-Table ReadToEnd(TClientDataSet* ds, std::span<const TAnalysisColumn<Row>> columns, TTextPool* pool)
+Table ReadToEnd(TClientDataSet* ds, std::span<const TAnalysisColumn<Row>> columns, TTextPool& pool)
 {
     const std::vector<TField*> fields = FieldsOf(ds, columns);
     Table rows;
@@ -391,7 +382,7 @@ Table ReadToEnd(TClientDataSet* ds, std::span<const TAnalysisColumn<Row>> column
     template void DescribeFields<R>(TClientDataSet*, std::span<const TAnalysisColumn<R>>);               \
     template void Append<R>(TClientDataSet*, std::span<const TAnalysisColumn<R>>, std::span<const R>);   \
     template void Update<R>(TClientDataSet*, std::span<const TAnalysisColumn<R>>, const R&);             \
-    template std::vector<R> ReadToEnd<R>(TClientDataSet*, std::span<const TAnalysisColumn<R>>, TTextPool*);
+    template std::vector<R> ReadToEnd<R>(TClientDataSet*, std::span<const TAnalysisColumn<R>>, TTextPool&);
 ANALYSIS_ROW(THeaderRow)
 ANALYSIS_ROW(TVarRow)
 ANALYSIS_ROW(TTreeRow)
@@ -403,6 +394,6 @@ ANALYSIS_ROW(TCirsmaRow)
 #undef ANALYSIS_ROW
 template TLargeTable<TMeasRow> ReadToEnd<TMeasRow, TLargeTable<TMeasRow>>(TClientDataSet*,
                                                                           std::span<const TAnalysisColumn<TMeasRow>>,
-                                                                          TTextPool*);
+                                                                          TTextPool&);
 
 } // namespace AnalysisColumns

@@ -32,8 +32,8 @@ struct TAnalysisColumn {
     // The member as a dataset value (empty: null).
     Value (*Get)(const Row& row);
     // Reads the current record's field into the member; a text of a pooled member is added to
-    // `pool` (and left empty without one).
-    void (*Read)(const TField* field, Row& row, TTextPool* pool);
+    // `pool`, which the member then points into.
+    void (*Read)(const TField* field, Row& row, TTextPool& pool);
 };
 
 namespace AnalysisColumns {
@@ -75,7 +75,7 @@ void AppendAndRelease(TClientDataSet* ds, std::span<const TAnalysisColumn<Row>> 
 template <class Row>
 void Update(TClientDataSet* ds, std::span<const TAnalysisColumn<Row>> columns, const Row& row);
 // The records from the current one to the end, as rows; the texts of pooled members go to
-// `pool` (without one they are left empty).
+// `pool`, which must outlive the rows.
 template <class Row, class Table = std::vector<Row>>
-Table ReadToEnd(TClientDataSet* ds, std::span<const TAnalysisColumn<Row>> columns, TTextPool* pool = nullptr);
+Table ReadToEnd(TClientDataSet* ds, std::span<const TAnalysisColumn<Row>> columns, TTextPool& pool);
 } // namespace AnalysisColumns

@@ -382,11 +382,11 @@ TAnalysisModel TCSHrvStumpwiseToDS::ReadModelFromDataSets() const
 {
     TAnalysisModel m;
     // Each table read straight into the model's own kind of table: a copy would hold the rows
-    // twice.
-    const auto read = [](auto& table, TClientDataSet* ds, auto columns, TTextPool* texts = nullptr) {
+    // twice. The texts read back live in the model's pool, as long as the rows pointing at them.
+    const auto read = [&m](auto& table, TClientDataSet* ds, auto columns) {
         using Table = std::decay_t<decltype(table)>;
         TInsertionOrderWalk walk(ds);
-        table = AnalysisColumns::ReadToEnd<typename Table::value_type, Table>(ds, columns, texts);
+        table = AnalysisColumns::ReadToEnd<typename Table::value_type, Table>(ds, columns, *m.MeasTexts);
     };
     std::vector<THeaderRow> header;
     read(header, FcdsHeader.get(), AnalysisColumns::Header());
@@ -394,7 +394,7 @@ TAnalysisModel TCSHrvStumpwiseToDS::ReadModelFromDataSets() const
         m.Header = std::move(header.front());
     read(m.Trees, FcdsKoki.get(), AnalysisColumns::Trees());
     read(m.Logs, FcdsBalki.get(), AnalysisColumns::Logs());
-    read(m.Meas, FcdsMerijumi.get(), AnalysisColumns::Meas(), m.MeasTexts.get());
+    read(m.Meas, FcdsMerijumi.get(), AnalysisColumns::Meas());
     return m;
 }
 

@@ -17,7 +17,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QScrollBar>
+
+#include <optional>
 
 namespace {
 
@@ -72,6 +75,36 @@ void ExpectValuesFitInBold(TCustomDBEdGrid* grid, int limit)
                     << column->FieldName().toStdString() << " " << text.toStdString();
             });
     }
+}
+
+// The current row's cell of grid column `col` as the grid paints it, focused: wholly in view,
+// holding `text` in the bold of the current row, and that text not cut short with an ellipsis
+// at the width the grid cuts at (the cell less its inner margins).
+void ExpectCurrentCellShownWhole(TCustomDBEdGrid* grid, int col, const QString& text)
+{
+    struct Painted {
+        QRect rect;
+        QFont font;
+        QString text;
+    };
+    std::optional<Painted> painted;
+    const auto handler = grid->OnDrawColumnCell;
+    const auto restore = qScopeGuard([&] { grid->OnDrawColumnCell = handler; });
+    grid->OnDrawColumnCell = [&](TCustomDBEdGrid* s, const QRect& r, int c, TEkColumn* column, TGridDrawState st) {
+        if (c + s->IndicatorOffset() == col && r == s->CellRect(col, s->Row()))
+            painted = Painted{r, s->Canvas()->font(), s->GetEditText(col, s->Row())};
+        if (handler)
+            handler(s, r, c, column, st);
+    };
+    grid->InvalidateGrid();
+    grid->viewport()->repaint();
+    ASSERT_TRUE(painted.has_value()) << "the current row's cell is painted";
+    EXPECT_EQ(painted->text.toStdString(), text.toStdString());
+    EXPECT_TRUE(painted->font.bold()) << "the focused current row";
+    EXPECT_TRUE(grid->viewport()->rect().contains(painted->rect)) << "the cell wholly in view";
+    const QFontMetrics metrics(painted->font, grid->viewport());
+    EXPECT_EQ(metrics.elidedText(painted->text, Qt::ElideRight, painted->rect.width() - 3).toStdString(),
+              painted->text.toStdString());
 }
 
 class WindowFeedback : public AppTest {
@@ -379,23 +412,26 @@ TEST_F(WindowFeedback, RealFilesShownWholeAndMovedThroughByKeys)
         frame->pgcRows->setCurrentWidget(frame->tsDiametruNovirzes);
         QApplication::processEvents();
         EXPECT_TRUE(OnScreen(window.get()).save(QDir::temp().filePath(QStringLiteral("stumpwise_%1_%2_dev.png").arg(name).arg(size.width()))));
-        // In each linked grid, focused: the record with the longest text current, its column in view.
+        // In each linked grid, focused: the record with the longest text current, its column
+        // brought into view, shows that text whole.
         frame->pgcRows->setCurrentWidget(frame->tsMerijumi);
+        QApplication::setActiveWindow(window.get()); // focus is given only in the active window
         for (TFrameGrid* grid : {frame->grdKoki, frame->grdBalki, frame->grdMerijumi}) {
+            SCOPED_TRACE(grid->objectName().toStdString());
             TDataSet* ds = grid->LinkDataSet();
-            int longest = -1, at = 1, col = grid->FixedCols();
+            int at = 1, col = grid->FixedCols();
+            QString longest;
             for (ds->First(); !ds->Eof(); ds->Next())
                 for (int i = 0; i < grid->Columns()->Count(); ++i)
-                    if (TField* f = grid->Columns()->Items(i)->Field(); f && f->DisplayText().size() > longest) {
-                        longest = int(f->DisplayText().size());
+                    if (TField* f = grid->Columns()->Items(i)->Field(); f && f->DisplayText().size() > longest.size()) {
+                        longest = f->DisplayText();
                         at = ds->RecNo();
                         col = i + grid->IndicatorOffset();
                     }
             ds->SetRecNo(at);
             grid->setFocus();
             grid->SetLeftCol(std::min(col, grid->MaxLeftCol()));
-            EXPECT_TRUE(OnScreen(window.get()).save(QDir::temp().filePath(
-                QStringLiteral("stumpwise_%1_%2_%3.png").arg(name).arg(size.width()).arg(grid->objectName()))));
+            ExpectCurrentCellShownWhole(grid, col, longest);
             grid->SetLeftCol(grid->FixedCols());
         }
         for (TFrameGrid* grid : {frame->grd1, frame->grdKoki, frame->grdBalki, frame->grdMerijumi, frame->grdDiamNovirzes}) {

@@ -32,12 +32,16 @@ struct Chooser : ::testing::Test {
         col("PIEZ")->SetVisible(false);
         Open();
     }
-    void Open()
+    template <class Dialog = TfrmFldDlg>
+    Dialog* Open()
     {
-        dlg = std::make_unique<TfrmFldDlg>(&grid);
+        auto opened = std::make_unique<Dialog>(&grid);
+        Dialog* shown = opened.get();
+        dlg = std::move(opened);
         TDBEdGridColumns cur(&grid);
         grid.CopyAllColumns(&cur);
         dlg->SetCurrentColumns(&cur);
+        return shown;
     }
     TEkColumn* col(const char* n) { return grid.ColumnByFieldName(QString::fromLatin1(n)); }
     static QStringList Names(QListWidget* l)
@@ -224,6 +228,51 @@ TEST_F(Chooser, WidthEditFollowsTheSelectionHoweverItChanges)
         for (int i = 0; i < dlg->SelDescs->Count(); ++i)
             widths.push_back(dlg->SelDescs->Items(i)->DisplayWidth());
         EXPECT_EQ(widths, before) << c.name;
+    }
+}
+
+// A click shows the clicked column's width once, whether it changes the selection or not: on
+// the column already selected too, where the edit may hold a width that was not taken.
+TEST_F(Chooser, AClickShowsTheWidthOnce)
+{
+    struct Counting : TfrmFldDlg {
+        using TfrmFldDlg::TfrmFldDlg;
+        int shown = 0;
+        void ShowWidth(QListWidget* ListBox) override
+        {
+            ++shown;
+            TfrmFldDlg::ShowWidth(ListBox);
+        }
+    };
+    struct Case {
+        const char* name;
+        std::initializer_list<const char*> selected;
+        const char* typed; // the edit's text before the click; nullptr: as shown
+        int row;           // clicked
+    };
+    const Case cases[] = {
+        {"another column", {"KOKS_NR"}, nullptr, 1},
+        {"one of two selected", {"KOKS_NR", "SUGA"}, nullptr, 1},
+        {"the selected column, edit emptied", {"KOKS_NR"}, "", 0},
+        {"the selected column, width not taken", {"KOKS_NR"}, "-", 0},
+    };
+    for (const Case& c : cases) {
+        Counting* chooser = Open<Counting>();
+        chooser->show();
+        QApplication::setActiveWindow(chooser);
+        for (int i = 0; i < chooser->SelDescs->Count(); ++i)
+            chooser->SelDescs->Items(i)->SetDisplayWidth(10 * (i + 1));
+        chooser->lstSel->setFocus();
+        Select(chooser->lstSel, c.selected);
+        if (c.typed)
+            chooser->edtWidth->setText(QString::fromLatin1(c.typed));
+        chooser->shown = 0;
+        QListWidgetItem* item = chooser->lstSel->item(c.row);
+        QTest::mouseClick(chooser->lstSel->viewport(), Qt::LeftButton, {},
+                          chooser->lstSel->visualItemRect(item).center());
+        EXPECT_EQ(chooser->shown, 1) << c.name;
+        EXPECT_EQ(chooser->edtWidth->text(), QString::number(TfrmFldDlg::ItemColumn(item)->DisplayWidth())) << c.name;
+        EXPECT_EQ(chooser->lstSel->selectedItems(), QList<QListWidgetItem*>{item}) << c.name;
     }
 }
 

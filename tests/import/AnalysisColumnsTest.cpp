@@ -42,7 +42,7 @@ void ExpectReorderedTableKeepsEveryValue(std::span<const TAnalysisColumn<Row>> c
         expected << Text(source->Fields(k));
     source->First();
     TTextPool texts; // for the pooled texts (raw variables' values)
-    const std::vector<Row> rows = ReadToEnd(source.get(), columns, &texts);
+    const std::vector<Row> rows = ReadToEnd(source.get(), columns, texts);
     ASSERT_EQ(rows.size(), 1u);
 
     std::vector<TAnalysisColumn<Row>> reversed(columns.begin(), columns.end());
@@ -59,7 +59,7 @@ void ExpectReorderedTableKeepsEveryValue(std::span<const TAnalysisColumn<Row>> c
         for (int k = 0; k < source->FieldCount(); ++k)
             EXPECT_EQ(Text(target->FieldByName(source->Fields(k)->FieldName())), expected[k]) << k;
     target->First();
-    const std::vector<Row> back = ReadToEnd<Row>(target.get(), columns, &texts);
+    const std::vector<Row> back = ReadToEnd<Row>(target.get(), columns, texts);
     ASSERT_EQ(back.size(), 2u);
     Append<Row>(source.get(), columns, back);
     for (source->First(); !source->Eof(); source->Next())
@@ -79,22 +79,30 @@ TEST(AnalysisColumns, ReorderedTablesKeepEveryValueInItsField)
     ExpectReorderedTableKeepsEveryValue(AnalysisColumns::Cirsmas());
 }
 
-// Empty members publish as empty (null) fields and read back empty.
+// Empty members publish as empty (null) fields and read back empty, while a note that is there
+// reads back whole, into the pool given.
 TEST(AnalysisColumns, EmptyMembersStayEmpty)
 {
     using namespace AnalysisColumns;
     const auto ds = Create(QStringLiteral("cdsMerijumi"), Meas(), QString());
-    TMeasRow row;
-    row.DERIGS.reset();
-    row.MERIJ_VEIDS.reset();
-    Append<TMeasRow>(ds.get(), Meas(), std::span<const TMeasRow>(&row, 1));
+    TTextPool notes;
+    std::vector<TMeasRow> rows(2);
+    rows[0].DERIGS.reset();
+    rows[0].MERIJ_VEIDS.reset();
+    rows[1].PIEZIMES = TPooledText(&notes.emplace_back(QStringLiteral("Sausa galotne")));
+    Append<TMeasRow>(ds.get(), Meas(), rows);
     for (int k = 0; k < ds->FieldCount(); ++k)
         EXPECT_TRUE(ds->Fields(k)->IsNull()) << ds->Fields(k)->FieldName().toStdString();
     ds->First();
-    const std::vector<TMeasRow> back = ReadToEnd(ds.get(), Meas());
-    ASSERT_EQ(back.size(), 1u);
+    TTextPool texts;
+    const std::vector<TMeasRow> back = ReadToEnd(ds.get(), Meas(), texts);
+    ASSERT_EQ(back.size(), 2u);
     EXPECT_FALSE(back[0].DERIGS.has_value());
     EXPECT_TRUE(back[0].PIEZIMES.isEmpty());
+    EXPECT_EQ(back[1].PIEZIMES.Text().toStdString(), "Sausa galotne");
+    EXPECT_TRUE(back[1].INTERVALS_DIAMETRS.isEmpty());
+    notes.clear();
+    EXPECT_EQ(back[1].PIEZIMES.Text().toStdString(), "Sausa galotne") << "read into the pool given";
 }
 
 // A refused value leaves the dataset as it was, and the one reported is the first refused in
