@@ -1,7 +1,11 @@
 // Faults the writers once had: numeric fields written as text to OpenDocument, sheet titles
-// with apostrophes at their ends refused by Office Open XML.
+// with apostrophes at their ends refused by Office Open XML, numbers and widths of Office Open
+// XML printed with the decimal comma of the user's locale.
 #include "ExportTestUtil.h"
+#include "LibreOfficeSheets.h"
+#include "ProcessLocale.h"
 #include "PythonReader.h"
+#include "SheetReader.h"
 
 #include "export/TODFSpreadSheet.h"
 #include "export/TToExcel.h"
@@ -147,4 +151,77 @@ for r in rows:
               (QStringList{QStringLiteral("\"Ko ks\",\"Suga\",\"Apjoms, dm³\",\"Datums\""),
                            QStringLiteral("1,\"a b c\u0101\tž\",1.5,\"") + ds->FieldByName(QStringLiteral("DATUMS"))->AsString() + QStringLiteral("\"")}))
         << log.toStdString();
+}
+
+// The users' locale prints "80,33" through the C library: every export written under it reads
+// back, in Python's readers and in LibreOffice, as the same export written under C.
+TEST(WriterFaults, ExportsUnderADecimalCommaLocaleReadBackAsUnderC)
+{
+    FormatSettings comma;
+    comma.DecimalSeparator = QLatin1Char(',');
+    FormatScope format(comma);
+    TempFolderScope temp;
+    auto ds = MakeTrees(3);
+    ds->Edit();
+    ds->FieldByName(QStringLiteral("APJOMS"))->SetAsFloat(80.33);
+    ds->Post();
+    ds->Next();
+    ds->Edit();
+    ds->FieldByName(QStringLiteral("APJOMS"))->SetAsFloat(1234567.891);
+    ds->Post();
+    ds->First();
+    const auto addColumns = [&](TxlColumns& columns) {
+        const struct { const char* field; int width; } cols[] = {{"KOKS_NR", 12}, {"SUGA", 37}, {"APJOMS", 63}};
+        for (const auto& c : cols) {
+            TxlColumn& col = columns.Add();
+            col.SetDataSet(ds.get());
+            col.SetDataField(QString::fromLatin1(c.field));
+            col.SetDisplayWidth(c.width);
+        }
+    };
+    QStringList files; // for each format: written under C, then under the comma locale
+    const auto write = [&](const QString& ext) {
+        if (ext == QLatin1String("ods")) {
+            TODFSpreadSheet x;
+            x.SetDataset(ds.get());
+            addColumns(x.Columns());
+            x.Execute(false, false);
+            return x.OutputFileName();
+        }
+        TToExcel x;
+        x.SetXLSFormat(ext == QLatin1String("xls") ? Workbook::FormatXls : Workbook::FormatXlsx);
+        x.SetDataset(ds.get());
+        addColumns(x.Columns());
+        x.Execute(false, true);
+        const QString file = temp.dir.filePath(QStringLiteral("w%1.").arg(files.size()) + ext);
+        x.Save(file);
+        return file;
+    };
+    for (const QString& ext : {QStringLiteral("xls"), QStringLiteral("xlsx"), QStringLiteral("ods")}) {
+        {
+            ProcessLocaleScope c("C");
+            files << write(ext);
+        }
+        ProcessLocaleScope lv(kLatvianLocale);
+        ASSERT_TRUE(lv.Active() && ProcessLocaleScope::DecimalComma())
+            << kLatvianLocale << " is needed: scripts/setup generates it";
+        files << write(ext);
+        EXPECT_TRUE(ProcessLocaleScope::DecimalComma());
+    }
+    bool ok = false;
+    const auto python = ReadSheets(files, ok);
+    ASSERT_TRUE(ok) << "python3 with xlrd and openpyxl is needed (scripts/setup installs them)";
+    QString error;
+    const auto libreOffice = ReadWithLibreOffice(files, error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    for (int i = 0; i < files.size(); i += 2) {
+        for (const auto* read : {&python, &libreOffice}) {
+            SCOPED_TRACE(files[i + 1].toStdString() + (read == &python ? " python" : " LibreOffice"));
+            const QStringList c = read->count(files[i]) ? read->at(files[i]) : QStringList();
+            const QStringList lv = read->count(files[i + 1]) ? read->at(files[i + 1]) : QStringList();
+            EXPECT_TRUE(c.contains(QStringLiteral("1|Priede|80.33"))) << c.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(c.contains(QStringLiteral("2|Egle|1234567.891"))) << c.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(lv.join(QLatin1Char('\n')).toStdString(), c.join(QLatin1Char('\n')).toStdString());
+        }
+    }
 }
