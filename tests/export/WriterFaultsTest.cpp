@@ -3,7 +3,7 @@
 // XML printed with the decimal comma of the user's locale.
 #include "ExportTestUtil.h"
 #include "LibreOfficeSheets.h"
-#include "ProcessLocale.h"
+#include "LocalePairs.h"
 #include "PythonReader.h"
 #include "SheetReader.h"
 
@@ -197,31 +197,17 @@ TEST(WriterFaults, ExportsUnderADecimalCommaLocaleReadBackAsUnderC)
         x.Save(file);
         return file;
     };
-    for (const QString& ext : {QStringLiteral("xls"), QStringLiteral("xlsx"), QStringLiteral("ods")}) {
-        {
-            ProcessLocaleScope c("C");
-            files << write(ext);
-        }
-        ProcessLocaleScope lv(kLatvianLocale);
-        ASSERT_TRUE(lv.Active() && ProcessLocaleScope::DecimalComma())
-            << kLatvianLocale << " is needed: scripts/setup generates it";
-        files << write(ext);
-        EXPECT_TRUE(ProcessLocaleScope::DecimalComma());
-    }
+    for (const QString& ext : {QStringLiteral("xls"), QStringLiteral("xlsx"), QStringLiteral("ods")})
+        ASSERT_NO_FATAL_FAILURE(WriteUnderCAndComma([&] { return write(ext); }, files));
     bool ok = false;
     const auto python = ReadSheets(files, ok);
     ASSERT_TRUE(ok) << "python3 with xlrd and openpyxl is needed (scripts/setup installs them)";
     QString error;
     const auto libreOffice = ReadWithLibreOffice(files, error);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    for (int i = 0; i < files.size(); i += 2) {
-        for (const auto* read : {&python, &libreOffice}) {
-            SCOPED_TRACE(files[i + 1].toStdString() + (read == &python ? " python" : " LibreOffice"));
-            const QStringList c = read->count(files[i]) ? read->at(files[i]) : QStringList();
-            const QStringList lv = read->count(files[i + 1]) ? read->at(files[i + 1]) : QStringList();
-            EXPECT_TRUE(c.contains(QStringLiteral("1|Priede|80.33"))) << c.join(QLatin1Char('\n')).toStdString();
-            EXPECT_TRUE(c.contains(QStringLiteral("2|Egle|1234567.891"))) << c.join(QLatin1Char('\n')).toStdString();
-            EXPECT_EQ(lv.join(QLatin1Char('\n')).toStdString(), c.join(QLatin1Char('\n')).toStdString());
-        }
-    }
+    ExpectPairsReadAlike(files, {{QStringLiteral("python"), python}, {QStringLiteral("LibreOffice"), libreOffice}},
+                         [](const QStringList& c) {
+                             EXPECT_TRUE(c.contains(QStringLiteral("1|Priede|80.33"))) << c.join(QLatin1Char('\n')).toStdString();
+                             EXPECT_TRUE(c.contains(QStringLiteral("2|Egle|1234567.891"))) << c.join(QLatin1Char('\n')).toStdString();
+                         });
 }

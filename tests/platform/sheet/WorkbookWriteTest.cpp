@@ -1,5 +1,5 @@
 #include "LibreOfficeSheets.h"
-#include "ProcessLocale.h"
+#include "LocalePairs.h"
 #include "PythonReader.h"
 
 #include "platform/sheet/BiffWriter.h"
@@ -222,17 +222,15 @@ TEST(WorkbookWrite, NumbersAndWidthsSurviveADecimalCommaLocale)
     QStringList files; // for each format: written under C, then under the comma locale
     for (const int format : {Workbook::FormatXls, Workbook::FormatXlsx}) {
         const QString ext = format == Workbook::FormatXls ? QStringLiteral(".xls") : QStringLiteral(".xlsx");
-        files << dir.filePath(QStringLiteral("c") + ext) << dir.filePath(QStringLiteral("lv") + ext);
-        {
-            ProcessLocaleScope c("C");
-            write(files[files.size() - 2], format);
-        }
+        ASSERT_NO_FATAL_FAILURE(WriteUnderCAndComma(
+            [&] {
+                const QString file = dir.filePath(QStringLiteral("w%1").arg(files.size()) + ext);
+                write(file, format);
+                return file;
+            },
+            files));
+        // Also a write that fails gives the locale back.
         ProcessLocaleScope lv(kLatvianLocale);
-        ASSERT_TRUE(lv.Active() && ProcessLocaleScope::DecimalComma())
-            << kLatvianLocale << " is needed: scripts/setup generates it";
-        write(files.last(), format);
-        // The locale comes back after the write, also after one that fails.
-        EXPECT_TRUE(ProcessLocaleScope::DecimalComma());
         Workbook longText;
         longText.AddSheet().SetValue(1, 1, SheetValue::Text(QString(32768, QLatin1Char('x'))));
         EXPECT_THROW(longText.SaveAs(dir.filePath(QStringLiteral("long") + ext), format), ESheetError);
@@ -249,15 +247,9 @@ TEST(WorkbookWrite, NumbersAndWidthsSurviveADecimalCommaLocale)
     QString error;
     const auto libreOffice = ReadWithLibreOffice(files, error);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    for (int i = 0; i < files.size(); i += 2) {
-        for (const auto* read : {&python, &libreOffice}) {
-            SCOPED_TRACE(files[i + 1].toStdString() + (read == &python ? " python" : " LibreOffice"));
-            const QStringList c = read->at(files[i]);
-            const QStringList lv = read->at(files[i + 1]);
-            ASSERT_FALSE(c.isEmpty());
-            EXPECT_EQ(c.mid(1).join(QLatin1Char('\n')).toStdString(), rows.join(QLatin1Char('\n')).toStdString());
-            EXPECT_EQ(lv.join(QLatin1Char('\n')).toStdString(), c.join(QLatin1Char('\n')).toStdString());
-        }
-    }
+    ExpectPairsReadAlike(files, {{QStringLiteral("python"), python}, {QStringLiteral("LibreOffice"), libreOffice}},
+                         [&](const QStringList& c) {
+                             EXPECT_EQ(c.mid(1).join(QLatin1Char('\n')).toStdString(), rows.join(QLatin1Char('\n')).toStdString());
+                         });
     EXPECT_EQ(python.at(files[0]).first(), QStringLiteral("widths [5449, 2432]"));
 }
