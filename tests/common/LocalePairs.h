@@ -9,12 +9,13 @@
 
 #include <gtest/gtest.h>
 
-// Appends the file `write` makes under the C locale, then the one it makes under the users'
-// comma locale; fails the test when that locale is missing.
+// Appends the file `write` makes under the C.UTF-8 locale, then the one it makes under the
+// users' comma locale; fails the test when that locale is missing.
 inline void WriteUnderCAndComma(const std::function<QString()>& write, QStringList& files)
 {
     {
-        ProcessLocaleScope c("C");
+        ProcessLocaleScope c("C.UTF-8");
+        ASSERT_TRUE(c.Active());
         files << write();
     }
     ProcessLocaleScope lv(kLatvianLocale);
@@ -26,7 +27,7 @@ inline void WriteUnderCAndComma(const std::function<QString()>& write, QStringLi
 }
 
 // For every pair of files WriteUnderCAndComma made and every reader's lines per file: the file
-// written under C passes `check`, and the one written under the comma locale reads the same.
+// written under C.UTF-8 passes `check`, and the one written under the comma locale reads the same.
 inline void ExpectPairsReadAlike(const QStringList& files,
                                  const std::map<QString, std::map<QString, QStringList>>& readers,
                                  const std::function<void(const QStringList&)>& check)

@@ -2,7 +2,7 @@
 // file: any change to reading, analysing or publishing that alters one stored value, one row's
 // place in its index or in the insertion order shows here. Setting STUMPWISE_WRITE_DUMPS writes
 // the dumps afresh instead (only ever after checking the difference by hand). The same dumps
-// hold under the users' decimal-comma locale.
+// hold under C.UTF-8 and under the users' decimal-comma locale.
 
 #include "ProcessLocale.h"
 
@@ -114,13 +114,15 @@ TEST_P(LoaderDump, SameDatasetsFieldForField)
     ExpectDumpKept(name, dump);
 }
 
-TEST_P(LoaderDump, SameDatasetsUnderADecimalCommaLocale)
+TEST_P(LoaderDump, SameDatasetsUnderCAndCommaLocales)
 {
-    ProcessLocaleScope lv(kLatvianLocale);
-    ASSERT_TRUE(lv.Active() && ProcessLocaleScope::DecimalComma())
-        << kLatvianLocale << " is needed: scripts/setup generates it";
     const QString name = QString::fromUtf8(GetParam());
-    ExpectDumpKept(name, DumpOf(name));
+    for (const char* locale : {"C.UTF-8", kLatvianLocale}) {
+        SCOPED_TRACE(locale);
+        ProcessLocaleScope scope(locale);
+        ASSERT_TRUE(scope.Active()) << locale << " is needed: scripts/setup generates it";
+        ExpectDumpKept(name, DumpOf(name));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(RealFiles, LoaderDump,
