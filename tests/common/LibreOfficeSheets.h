@@ -63,7 +63,10 @@ inline std::map<QString, QStringList> ReadWithLibreOffice(const QStringList& fil
     QStringList inputs;
     for (int i = 0; i < files.size(); ++i) {
         inputs << temp.filePath(QStringLiteral("in%1.%2").arg(i).arg(QFileInfo(files[i]).suffix()));
-        QFile::copy(files[i], inputs.last());
+        if (!QFile::copy(files[i], inputs.last())) {
+            error = QStringLiteral("Cannot copy %1 for LibreOffice").arg(files[i]);
+            return read;
+        }
     }
     const QString out = temp.filePath(QStringLiteral("out"));
     QDir().mkpath(out);

@@ -154,7 +154,7 @@ for r in rows:
 }
 
 // The users' locale prints "80,33" through the C library: every export written under it reads
-// back, in Python's readers and in LibreOffice, as the same export written under C.
+// back, in Python's readers and in LibreOffice, as the same export written under C.UTF-8.
 TEST(WriterFaults, ExportsUnderADecimalCommaLocaleReadBackAsUnderC)
 {
     FormatSettings comma;
@@ -179,7 +179,7 @@ TEST(WriterFaults, ExportsUnderADecimalCommaLocaleReadBackAsUnderC)
             col.SetDisplayWidth(c.width);
         }
     };
-    QStringList files; // for each format: written under C, then under the comma locale
+    QStringList files; // for each format: written under C.UTF-8, then under the comma locale
     const auto write = [&](const QString& ext) {
         if (ext == QLatin1String("ods")) {
             TODFSpreadSheet x;

@@ -205,7 +205,7 @@ TEST(WorkbookWrite, LimitsAndBadInputRaise)
 TEST(WorkbookWrite, NumbersAndWidthsSurviveADecimalCommaLocale)
 {
     // Users work under a locale whose C library prints "12,5": written there, a workbook must
-    // read back exactly as one written under C.
+    // read back exactly as one written under C.UTF-8.
     const double numbers[] = {12.5, 80.33, -0.001, 1234567.891, 2.5e-7, 3};
     const auto write = [&](const QString& file, int format) {
         Workbook book;
@@ -219,7 +219,7 @@ TEST(WorkbookWrite, NumbersAndWidthsSurviveADecimalCommaLocale)
         book.SaveAs(file, format);
     };
     QTemporaryDir dir;
-    QStringList files; // for each format: written under C, then under the comma locale
+    QStringList files; // for each format: written under C.UTF-8, then under the comma locale
     for (const int format : {Workbook::FormatXls, Workbook::FormatXlsx}) {
         const QString ext = format == Workbook::FormatXls ? QStringLiteral(".xls") : QStringLiteral(".xlsx");
         ASSERT_NO_FATAL_FAILURE(WriteUnderCAndComma(
