@@ -138,6 +138,10 @@ for r in rows:
     ASSERT_FALSE(soffice.isEmpty()) << "LibreOffice (soffice) is needed: scripts/setup installs libreoffice-calc-nogui";
     QProcess lo;
     lo.setProcessChannelMode(QProcess::MergedChannels);
+    // CSV shows numbers as the reader's locale does: a fixed one, whatever the desktop's.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    lo.setProcessEnvironment(env);
     lo.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + temp.dir.filePath(QStringLiteral("lo-profile")),
                        QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
                        // comma, double quote, UTF-8, from line 1, text cells quoted
