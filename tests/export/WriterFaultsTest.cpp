@@ -1,7 +1,11 @@
 // Faults the writers once had: numeric fields written as text to OpenDocument, sheet titles
-// with apostrophes at their ends refused by Office Open XML.
+// with apostrophes at their ends refused by Office Open XML, numbers and widths of Office Open
+// XML printed with the decimal comma of the user's locale.
 #include "ExportTestUtil.h"
+#include "LibreOfficeSheets.h"
+#include "LocalePairs.h"
 #include "PythonReader.h"
+#include "SheetReader.h"
 
 #include "export/TODFSpreadSheet.h"
 #include "export/TToExcel.h"
@@ -134,6 +138,10 @@ for r in rows:
     ASSERT_FALSE(soffice.isEmpty()) << "LibreOffice (soffice) is needed: scripts/setup installs libreoffice-calc-nogui";
     QProcess lo;
     lo.setProcessChannelMode(QProcess::MergedChannels);
+    // CSV shows numbers as the reader's locale does: a fixed one, whatever the desktop's.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    lo.setProcessEnvironment(env);
     lo.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + temp.dir.filePath(QStringLiteral("lo-profile")),
                        QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
                        // comma, double quote, UTF-8, from line 1, text cells quoted
@@ -147,4 +155,63 @@ for r in rows:
               (QStringList{QStringLiteral("\"Ko ks\",\"Suga\",\"Apjoms, dm³\",\"Datums\""),
                            QStringLiteral("1,\"a b c\u0101\tž\",1.5,\"") + ds->FieldByName(QStringLiteral("DATUMS"))->AsString() + QStringLiteral("\"")}))
         << log.toStdString();
+}
+
+// The users' locale prints "80,33" through the C library: every export written under it reads
+// back, in Python's readers and in LibreOffice, as the same export written under C.UTF-8.
+TEST(WriterFaults, ExportsUnderADecimalCommaLocaleReadBackAsUnderC)
+{
+    FormatSettings comma;
+    comma.DecimalSeparator = QLatin1Char(',');
+    FormatScope format(comma);
+    TempFolderScope temp;
+    auto ds = MakeTrees(3);
+    ds->Edit();
+    ds->FieldByName(QStringLiteral("APJOMS"))->SetAsFloat(80.33);
+    ds->Post();
+    ds->Next();
+    ds->Edit();
+    ds->FieldByName(QStringLiteral("APJOMS"))->SetAsFloat(1234567.891);
+    ds->Post();
+    ds->First();
+    const auto addColumns = [&](TxlColumns& columns) {
+        const struct { const char* field; int width; } cols[] = {{"KOKS_NR", 12}, {"SUGA", 37}, {"APJOMS", 63}};
+        for (const auto& c : cols) {
+            TxlColumn& col = columns.Add();
+            col.SetDataSet(ds.get());
+            col.SetDataField(QString::fromLatin1(c.field));
+            col.SetDisplayWidth(c.width);
+        }
+    };
+    QStringList files; // for each format: written under C.UTF-8, then under the comma locale
+    const auto write = [&](const QString& ext) {
+        if (ext == QLatin1String("ods")) {
+            TODFSpreadSheet x;
+            x.SetDataset(ds.get());
+            addColumns(x.Columns());
+            x.Execute(false, false);
+            return x.OutputFileName();
+        }
+        TToExcel x;
+        x.SetXLSFormat(ext == QLatin1String("xls") ? Workbook::FormatXls : Workbook::FormatXlsx);
+        x.SetDataset(ds.get());
+        addColumns(x.Columns());
+        x.Execute(false, true);
+        const QString file = temp.dir.filePath(QStringLiteral("w%1.").arg(files.size()) + ext);
+        x.Save(file);
+        return file;
+    };
+    for (const QString& ext : {QStringLiteral("xls"), QStringLiteral("xlsx"), QStringLiteral("ods")})
+        ASSERT_NO_FATAL_FAILURE(WriteUnderCAndComma([&] { return write(ext); }, files));
+    bool ok = false;
+    const auto python = ReadSheets(files, ok);
+    ASSERT_TRUE(ok) << "python3 with xlrd and openpyxl is needed (scripts/setup installs them)";
+    QString error;
+    const auto libreOffice = ReadWithLibreOffice(files, error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ExpectPairsReadAlike(files, {{QStringLiteral("python"), python}, {QStringLiteral("LibreOffice"), libreOffice}},
+                         [](const QStringList& c) {
+                             EXPECT_TRUE(c.contains(QStringLiteral("1|Priede|80.33"))) << c.join(QLatin1Char('\n')).toStdString();
+                             EXPECT_TRUE(c.contains(QStringLiteral("2|Egle|1234567.891"))) << c.join(QLatin1Char('\n')).toStdString();
+                         });
 }

@@ -1,7 +1,10 @@
 // The eight datasets of each real control file, field for field, against a dump kept beside the
 // file: any change to reading, analysing or publishing that alters one stored value, one row's
 // place in its index or in the insertion order shows here. Setting STUMPWISE_WRITE_DUMPS writes
-// the dumps afresh instead (only ever after checking the difference by hand).
+// the dumps afresh instead (only ever after checking the difference by hand). The same dumps
+// hold under C.UTF-8 and under the users' decimal-comma locale.
+
+#include "ProcessLocale.h"
 
 #include "import/TCSHrvStumpwiseToDS.h"
 #include "platform/data/ClientDataSet.h"
@@ -74,29 +77,52 @@ QString DumpAll(const TCSHrvStumpwiseToDS& l)
     return out;
 }
 
-class LoaderDump : public testing::TestWithParam<const char*> { };
-
-TEST_P(LoaderDump, SameDatasetsFieldForField)
+// The fixture's datasets dumped, with the fixtures' folder put in words.
+QString DumpOf(const QString& name)
 {
-    const QString name = QString::fromUtf8(GetParam());
     TCSHrvStumpwiseToDS l;
     // The file name is part of the header; keep it the same wherever the tree is checked out.
-    ASSERT_NO_THROW(l.ImportFileIntoDS(Fixture(name)));
+    EXPECT_NO_THROW(l.ImportFileIntoDS(Fixture(name)));
     QString dump = DumpAll(l);
     dump.replace(QStringLiteral(STUMPWISE_FIXTURES "/"), QStringLiteral("<fixtures>/"));
+    return dump;
+}
 
+void ExpectDumpKept(const QString& name, const QString& dump)
+{
     QFile file(Fixture(name + QStringLiteral(".dump")));
-    if (qEnvironmentVariableIsSet("STUMPWISE_WRITE_DUMPS")) {
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(dump.toUtf8());
-        return;
-    }
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
     const QStringList expected = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
     const QStringList actual = dump.split(QLatin1Char('\n'));
     ASSERT_EQ(actual.size(), expected.size());
     for (qsizetype i = 0; i < actual.size(); ++i)
         ASSERT_EQ(actual[i].toStdString(), expected[i].toStdString()) << "line " << i + 1;
+}
+
+class LoaderDump : public testing::TestWithParam<const char*> { };
+
+TEST_P(LoaderDump, SameDatasetsFieldForField)
+{
+    const QString name = QString::fromUtf8(GetParam());
+    const QString dump = DumpOf(name);
+    if (qEnvironmentVariableIsSet("STUMPWISE_WRITE_DUMPS")) {
+        QFile file(Fixture(name + QStringLiteral(".dump")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(dump.toUtf8());
+        return;
+    }
+    ExpectDumpKept(name, dump);
+}
+
+TEST_P(LoaderDump, SameDatasetsUnderCAndCommaLocales)
+{
+    const QString name = QString::fromUtf8(GetParam());
+    for (const char* locale : {"C.UTF-8", kLatvianLocale}) {
+        SCOPED_TRACE(locale);
+        ProcessLocaleScope scope(locale);
+        ASSERT_TRUE(scope.Active()) << locale << " is needed: scripts/setup generates it";
+        ExpectDumpKept(name, DumpOf(name));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(RealFiles, LoaderDump,

@@ -1,5 +1,6 @@
 #include "platform/sheet/XlsxWriter.h"
 
+#include "platform/rtl/CNumericLocaleScope.h"
 #include "platform/sheet/ESheetError.h"
 #include "platform/sheet/SheetDates.h"
 #include "platform/sheet/Workbook.h"
@@ -125,6 +126,10 @@ void XlsxWriter::Save(const Workbook& book, const QString& fileName)
 
 void XlsxWriter::Write(const Workbook& book, const QString& partName, const QString& fileName)
 {
+    // The library prints numbers, widths and margins with printf, mostly when the book is closed
+    // (also by the closer on failure): the decimal point must not follow the user's locale. Made
+    // before the book, so it lasts until the book is closed.
+    const CNumericLocaleScope cNumbers;
     const QByteArray path = QFile::encodeName(partName);
     std::unique_ptr<lxw_workbook, BookCloser> wb(workbook_new(path.constData()));
     if (!wb)

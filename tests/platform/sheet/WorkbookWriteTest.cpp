@@ -1,3 +1,5 @@
+#include "LibreOfficeSheets.h"
+#include "LocalePairs.h"
 #include "PythonReader.h"
 
 #include "platform/sheet/BiffWriter.h"
@@ -9,6 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <map>
 
 namespace {
 
@@ -68,6 +72,42 @@ print('bold', s.cell(1, 1).font.b, 'hidden', s.column_dimensions['B'].hidden, 'c
 print('border', s.cell(1, 1).border.left.style, 'align', s.cell(1, 1).alignment.horizontal)
 print('fmt', s.cell(2, 2).number_format, s.cell(3, 1).value)
 )";
+
+// The first sheet of each workbook: "widths" and the widths of columns A and B as the file
+// holds them, then its rows of numbers (10 significant digits) joined by "|".
+const char* kReadNumbersAndWidths = R"(
+import sys
+for p in sys.argv[1:]:
+    print('== ' + p)
+    try:
+        if p.endswith('.xls'):
+            import xlrd
+            s = xlrd.open_workbook(p, formatting_info=True).sheet_by_index(0)
+            print('widths', [s.colinfo_map[c].width for c in (0, 1)])
+            rows = [[s.cell_value(r, c) for c in range(s.ncols)] for r in range(s.nrows)]
+        else:
+            import openpyxl
+            s = openpyxl.load_workbook(p).worksheets[0]
+            print('widths', [s.column_dimensions[c].width for c in 'AB'])
+            rows = [[c.value for c in r] for r in s.iter_rows()]
+        for r in rows:
+            print('|'.join('%.10g' % v for v in r))
+    except Exception as e:
+        print('unreadable: %s' % e)
+)";
+
+// Splits what a reader printed per file ("== <file>" before each) into the files' lines.
+std::map<QString, QStringList> PerFile(const QString& printed)
+{
+    std::map<QString, QStringList> read;
+    QString current;
+    for (const QString& line : printed.split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("== ")))
+            current = line.mid(3);
+        else if (!current.isEmpty() && !line.isEmpty())
+            read[current] << line;
+    return read;
+}
 
 } // namespace
 
@@ -160,4 +200,56 @@ TEST(WorkbookWrite, LimitsAndBadInputRaise)
     EXPECT_THROW(longText.SaveAs(dir.filePath(QStringLiteral("b.xlsx")), Workbook::FormatXlsx), ESheetError);
     EXPECT_THROW(book.SaveAs(dir.filePath(QStringLiteral("no/such/dir/a.xlsx")), Workbook::FormatXlsx), ESheetError);
     EXPECT_THROW(book.SaveAs(dir.filePath(QStringLiteral("no/such/dir/a.xls")), Workbook::FormatXlsx), ESheetError);
+}
+
+TEST(WorkbookWrite, NumbersAndWidthsSurviveADecimalCommaLocale)
+{
+    // Users work under a locale whose C library prints "12,5": written there, a workbook must
+    // read back exactly as one written under C.UTF-8.
+    const double numbers[] = {12.5, 80.33, -0.001, 1234567.891, 2.5e-7, 3};
+    const auto write = [&](const QString& file, int format) {
+        Workbook book;
+        Worksheet& s = book.AddSheet();
+        for (int i = 0; i < int(std::size(numbers)); ++i) {
+            s.SetValue(i + 1, 1, SheetValue::Number(numbers[i]));
+            s.SetValue(i + 1, 2, SheetValue::Number(numbers[i] / 3));
+        }
+        s.Column(1).width = 21.28515625;
+        s.Column(2).width = 9.5;
+        book.SaveAs(file, format);
+    };
+    QTemporaryDir dir;
+    QStringList files; // for each format: written under C.UTF-8, then under the comma locale
+    for (const int format : {Workbook::FormatXls, Workbook::FormatXlsx}) {
+        const QString ext = format == Workbook::FormatXls ? QStringLiteral(".xls") : QStringLiteral(".xlsx");
+        ASSERT_NO_FATAL_FAILURE(WriteUnderCAndComma(
+            [&] {
+                const QString file = dir.filePath(QStringLiteral("w%1").arg(files.size()) + ext);
+                write(file, format);
+                return file;
+            },
+            files));
+        // Also a write that fails gives the locale back.
+        ProcessLocaleScope lv(kLatvianLocale);
+        Workbook longText;
+        longText.AddSheet().SetValue(1, 1, SheetValue::Text(QString(32768, QLatin1Char('x'))));
+        EXPECT_THROW(longText.SaveAs(dir.filePath(QStringLiteral("long") + ext), format), ESheetError);
+        EXPECT_TRUE(ProcessLocaleScope::DecimalComma());
+    }
+
+    QStringList rows;
+    for (const double v : numbers)
+        rows << QStringLiteral("%1|%2").arg(QString::number(v, 'g', 10), QString::number(v / 3, 'g', 10));
+    bool ok = false;
+    const auto python = PerFile(RunPython(QString::fromUtf8(kReadNumbersAndWidths), files,
+                                          {QStringLiteral("xlrd"), QStringLiteral("openpyxl")}, ok));
+    ASSERT_TRUE(ok) << "python3 with xlrd and openpyxl is needed (scripts/setup installs them)";
+    QString error;
+    const auto libreOffice = ReadWithLibreOffice(files, error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ExpectPairsReadAlike(files, {{QStringLiteral("python"), python}, {QStringLiteral("LibreOffice"), libreOffice}},
+                         [&](const QStringList& c) {
+                             EXPECT_EQ(c.mid(1).join(QLatin1Char('\n')).toStdString(), rows.join(QLatin1Char('\n')).toStdString());
+                         });
+    EXPECT_EQ(python.at(files[0]).first(), QStringLiteral("widths [5449, 2432]"));
 }
