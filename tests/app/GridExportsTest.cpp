@@ -167,10 +167,29 @@ TEST_F(AppTest, AWorkbookNoProgramOpensIsShownWithItsPathInTheProgramsErrorBox)
         EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("neizdevās atvērt"))) << boxes[0].text.toStdString();
         EXPECT_FALSE(boxes[0].text.contains(QStringLiteral("nav atrasts"))) << boxes[0].text.toStdString();
     }
-    // The box as the person sees it.
-    QMessageBox box(QMessageBox::Critical, boxes[0].caption, boxes[0].text, QMessageBox::Ok);
-    box.show();
-    EXPECT_TRUE(box.grab().save(QDir::temp().filePath(QStringLiteral("stumpwise_workbook_not_opened.png"))));
+    // The box as the person sees it: the whole path is in its text, and the text has the room
+    // to show it, on the screen.
+    UiServices::SetMessageBoxHook({});
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        const QString file = QDir::toNativeSeparators(QFileInfo(desktop->asked.last()).absoluteFilePath());
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seen = true;
+        const auto close = qScopeGuard([box] { box->button(QMessageBox::Ok)->click(); });
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_TRUE(label->text().contains(QStringLiteral("\"%1\"").arg(file))) << label->text().toStdString();
+        const QRect room = label->contentsRect();
+        const QRect need = label->fontMetrics().boundingRect(QRect(QPoint(), room.size()),
+                                                             Qt::TextWordWrap | label->alignment(), label->text());
+        EXPECT_LE(need.width(), room.width()) << "the text is cut at the side";
+        EXPECT_LE(need.height(), room.height()) << "the text is cut at the bottom";
+        EXPECT_TRUE(box->screen()->availableGeometry().contains(box->frameGeometry()));
+    });
+    frame->grdKoki->ExportToExcel(false, 9);
+    EXPECT_TRUE(seen);
 }
 
 // The desktop's opener may start and fail only when it ends ("no method available"): the

@@ -195,7 +195,11 @@ TEST_F(GridExport, OpenDocumentWindowStandsAloneAndEnterAnswersIt)
             EXPECT_FALSE(qobject_cast<QProgressDialog*>(top) && top->isVisible()) << "a progress window over it";
         EXPECT_EQ(QApplication::activeModalWidget(), w);
         EXPECT_TRUE(w->Memo1->toPlainText().contains(none->opened.value(0))) << "the file's full name";
-        EXPECT_TRUE(w->grab().save(QDir::temp().filePath(QStringLiteral("stumpwise_ods_no_program.png"))));
+        // A window of its own, whole on the screen, and the one on top at its centre.
+        EXPECT_TRUE(w->isWindow() && w->isVisible());
+        EXPECT_TRUE(w->screen()->availableGeometry().contains(w->frameGeometry()));
+        EXPECT_EQ(QApplication::topLevelAt(w->geometry().center()), w) << "another window covers it";
+        EXPECT_EQ(QApplication::activeWindow(), w);
         // Where the keyboard focus is: the program's, else the window's as it opened (the text).
         QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget()
                                                      : (w->focusWidget() ? w->focusWidget() : w);
