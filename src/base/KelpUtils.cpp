@@ -59,18 +59,15 @@ void KelpUtils::ShellOpenFile(const QString& fileName)
         shell.ShowError(Format(QStringLiteral("Fails \"%s\" nav atrasts!"), {Value(fileName)}));
         return;
     }
-    bool opened = false;
-    try {
-        opened = shell.OpenFile(fileName);
-    } catch (const std::exception&) {
-        opened = false;
-    }
     // The file is there: saying it is missing would be false, and saying nothing would hide
-    // where it went. Typically no program on the machine opens files of its type.
-    if (!opened)
-        shell.ShowError(Format(QStringLiteral("Fails \"%s\" ir izveidots, bet to neizdevās atvērt. "
-                                              "Iespējams, datorā nav programmas, kas atver šāda tipa failus."),
-                               {Value(QDir::toNativeSeparators(file.absoluteFilePath()))}));
+    // where it went. Typically no program on the machine opens files of its type; the desktop
+    // may say so only later, when its opener ends.
+    const QString path = QDir::toNativeSeparators(file.absoluteFilePath());
+    shell.OpenFileOrElse(fileName, [path] {
+        ShellServices().ShowError(Format(QStringLiteral("Fails \"%s\" ir izveidots, bet to neizdevās atvērt. "
+                                                        "Iespējams, datorā nav programmas, kas atver šāda tipa failus."),
+                                         {Value(path)}));
+    });
 }
 
 QString KelpUtils::InterimDateToDisplayText(const QString& value, bool monthStart)

@@ -7,5 +7,6 @@ class TDesktopShellServices : public IShellServices
 {
 public:
     bool OpenFile(const QString& fileName) override;
+    void OpenFileThen(const QString& fileName, std::function<void(bool opened)> done) override;
     void ShowError(const QString& message) override;
 };

@@ -16,6 +16,7 @@
 #include <QTemporaryFile>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <zip.h>
 
 namespace {
@@ -171,26 +172,41 @@ void TOpenDocument::Execute(bool, bool)
 
 void TOpenDocument::OpenExportedFile()
 {
-    bool opened = false;
+    const QString file = FOutputFileName;
+    // The desktop may answer at once or only when its opener ends. An answer that comes while
+    // the progress runs waits for its end, so that nothing covers the window.
+    struct Answer
     {
-        // The progress ends before the information window opens, so that nothing covers it.
+        bool progressRuns = true;
+        bool failed = false;
+    };
+    const auto answer = std::make_shared<Answer>();
+    {
         ExportProgress::Start(2);
         const auto end = qScopeGuard([] { ExportProgress::End(); });
         ExportProgress::Step();
-        try {
-            opened = KelpUtils::ShellServices().OpenFile(FOutputFileName);
-        } catch (const std::exception&) {
-            opened = false;
-        }
+        KelpUtils::ShellServices().OpenFileOrElse(file, [answer, file] {
+            if (answer->progressRuns)
+                answer->failed = true;
+            else
+                ShowNotOpened(file);
+        });
         ExportProgress::Step();
     }
-    if (opened)
-        return;
+    answer->progressRuns = false;
+    if (answer->failed)
+        ShowNotOpened(file);
+}
+
+void TOpenDocument::ShowNotOpened(const QString& fileName)
+{
     TODF_DownloadOO window;
-    window.SetErrorStr(TODF_DownloadOO::Message(FOutputFileName));
+    window.SetErrorStr(TODF_DownloadOO::Message(fileName));
     window.exec();
-    if (window.cbOpenFolder->isChecked()) {
-        const QString folder = QFileInfo(FOutputFileName).absolutePath();
-        KelpUtils::ShellServices().OpenFile(QDir::toNativeSeparators(folder));
-    }
+    if (!window.cbOpenFolder->isChecked())
+        return;
+    const QString folder = QDir::toNativeSeparators(QFileInfo(fileName).absolutePath());
+    KelpUtils::ShellServices().OpenFileOrElse(folder, [folder] {
+        KelpUtils::ShellServices().ShowError(QStringLiteral("Mapi \"%1\" neizdevās atvērt.").arg(folder));
+    });
 }

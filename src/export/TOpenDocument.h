@@ -28,7 +28,7 @@ public:
     // deleting the file) when the dataset has no records.
     void Execute(bool AInNewSheet, bool AInNewWorkbook) override;
     // Opens the written file; without an associated program an information window offers
-    // the file's folder instead.
+    // the file's folder instead, also when the desktop says so only after this returned.
     void OpenExportedFile();
 
     virtual void WriteParts() = 0;
@@ -47,6 +47,9 @@ protected:
     TDataSet* FDataset = nullptr;
 
 private:
+    // The information window for a file nothing opened, then its folder when asked for.
+    static void ShowNotOpened(const QString& fileName);
+
     void* FZipper = nullptr; // the open zip archive while the package is written
     int FDatasetNotice = -1;
 };

@@ -1,5 +1,6 @@
 #include "AppTestUtil.h"
 #include "RecordingShell.h"
+#include "StandInOpener.h"
 #include "SheetReader.h"
 #include "app/AppUserInterface.h"
 #include "base/KelpUtils.h"
@@ -11,9 +12,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
 #include <QScopeGuard>
+#include <QTimer>
 
 namespace {
 
@@ -133,10 +138,10 @@ TEST_F(AppTest, AWorkbookNoProgramOpensIsShownWithItsPathInTheProgramsErrorBox)
 {
     struct NoPrograms : AppUserInterface {
         QStringList asked;
-        bool OpenFile(const QString& fileName) override
+        void OpenFileThen(const QString& fileName, std::function<void(bool)> done) override
         {
             asked << fileName;
-            return false;
+            done(false);
         }
     };
     auto desktop = std::make_shared<NoPrograms>();
@@ -162,10 +167,64 @@ TEST_F(AppTest, AWorkbookNoProgramOpensIsShownWithItsPathInTheProgramsErrorBox)
         EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("neizdevās atvērt"))) << boxes[0].text.toStdString();
         EXPECT_FALSE(boxes[0].text.contains(QStringLiteral("nav atrasts"))) << boxes[0].text.toStdString();
     }
-    // The box as the person sees it.
-    QMessageBox box(QMessageBox::Critical, boxes[0].caption, boxes[0].text, QMessageBox::Ok);
-    box.show();
-    EXPECT_TRUE(box.grab().save(QDir::temp().filePath(QStringLiteral("stumpwise_workbook_not_opened.png"))));
+    // The box as the person sees it: the whole path is in its text, and the text has the room
+    // to show it, on the screen.
+    UiServices::SetMessageBoxHook({});
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        const QString file = QDir::toNativeSeparators(QFileInfo(desktop->asked.last()).absoluteFilePath());
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seen = true;
+        const auto close = qScopeGuard([box] { box->button(QMessageBox::Ok)->click(); });
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_TRUE(label->text().contains(QStringLiteral("\"%1\"").arg(file))) << label->text().toStdString();
+        const QRect room = label->contentsRect();
+        const QRect need = label->fontMetrics().boundingRect(QRect(QPoint(), room.size()),
+                                                             Qt::TextWordWrap | label->alignment(), label->text());
+        EXPECT_LE(need.width(), room.width()) << "the text is cut at the side";
+        EXPECT_LE(need.height(), room.height()) << "the text is cut at the bottom";
+        EXPECT_TRUE(box->screen()->availableGeometry().contains(box->frameGeometry()));
+    });
+    frame->grdKoki->ExportToExcel(false, 9);
+    EXPECT_TRUE(seen);
+}
+
+// The desktop's opener may start and fail only when it ends ("no method available"): the
+// program's error box comes then, once, with the workbook's full path; an opener that succeeds
+// brings none.
+TEST_F(AppTest, AWorkbookTheDesktopsOpenerFailsOnIsShownWithItsPath)
+{
+    AppUserInterface::InstallAsCurrent();
+    const auto back = qScopeGuard([] { DesktopUserInterface::InstallAsCurrent(); });
+    MakeWindow();
+    ClickLoad(Fixture("ktr/jd-timbermatic-2013.ktr"));
+    ASSERT_TRUE(boxes.empty());
+    for (const int exitCode : {1, 0}) {
+        for (const int format : {2, 9}) {
+            SCOPED_TRACE(testing::Message() << "exit " << exitCode << ", format " << format);
+            boxes.clear();
+            StandInOpener opener(exitCode);
+            ASSERT_TRUE(opener.Ready());
+            frame->grdKoki->ExportToExcel(false, format);
+            ASSERT_TRUE(StandInOpener::WaitUntilEnded());
+            const QStringList asked = opener.Asked();
+            ASSERT_EQ(asked.size(), 1);
+            const auto remove = qScopeGuard([asked] { QFile::remove(asked[0]); });
+            const QString file = QDir::toNativeSeparators(QFileInfo(asked[0]).absoluteFilePath());
+            EXPECT_TRUE(QFileInfo::exists(file));
+            if (exitCode == 0) {
+                EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+                continue;
+            }
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].caption, AppExceptionHandler::ApplicationTitle());
+            EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("\"%1\"").arg(file))) << boxes[0].text.toStdString();
+            EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("neizdevās atvērt"))) << boxes[0].text.toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "RecordingShell.h"
 #include "SheetReader.h"
 #include "SortGridTestUtil.h"
+#include "StandInOpener.h"
 #include "base/KelpUtils.h"
 #include "controls/TKpBitBtn.h"
 #include "export/ExportProgress.h"
@@ -10,6 +11,7 @@
 #include "export/TxlColumn.h"
 #include "grids/TfrmFldDlg.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/ui/UiServices.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -18,6 +20,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
@@ -191,7 +195,11 @@ TEST_F(GridExport, OpenDocumentWindowStandsAloneAndEnterAnswersIt)
             EXPECT_FALSE(qobject_cast<QProgressDialog*>(top) && top->isVisible()) << "a progress window over it";
         EXPECT_EQ(QApplication::activeModalWidget(), w);
         EXPECT_TRUE(w->Memo1->toPlainText().contains(none->opened.value(0))) << "the file's full name";
-        EXPECT_TRUE(w->grab().save(QDir::temp().filePath(QStringLiteral("stumpwise_ods_no_program.png"))));
+        // A window of its own, whole on the screen, and the one on top at its centre.
+        EXPECT_TRUE(w->isWindow() && w->isVisible());
+        EXPECT_TRUE(w->screen()->availableGeometry().contains(w->frameGeometry()));
+        EXPECT_EQ(QApplication::topLevelAt(w->geometry().center()), w) << "another window covers it";
+        EXPECT_EQ(QApplication::activeWindow(), w);
         // Where the keyboard focus is: the program's, else the window's as it opened (the text).
         QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget()
                                                      : (w->focusWidget() ? w->focusWidget() : w);
@@ -209,6 +217,67 @@ TEST_F(GridExport, OpenDocumentWindowStandsAloneAndEnterAnswersIt)
     EXPECT_EQ(none->opened[1], QDir::toNativeSeparators(QFileInfo(none->opened[0]).absolutePath()));
     for (QWidget* top : QApplication::topLevelWidgets())
         EXPECT_EQ(qobject_cast<QProgressDialog*>(top), nullptr) << "the progress window is closed";
+}
+
+// Answers the information window each time it opens, noting its caption and text.
+struct DownloadWindowAnswer
+{
+    QStringList shown;
+    QTimer timer;
+    DownloadWindowAnswer()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto* w = qobject_cast<TODF_DownloadOO*>(QApplication::activeModalWidget())) {
+                shown << w->windowTitle() + QLatin1Char('\n') + w->Memo1->toPlainText();
+                w->btnOK->click();
+            }
+        });
+        timer.start(10);
+    }
+};
+
+// The desktop's opener may start and fail only when it ends (no program for .ods): the window
+// still tells where the file is, and its folder, failing to open too, says so. An opener that
+// succeeds brings neither.
+TEST_F(GridExport, OpenDocumentExportHeedsTheDesktopsOpenerEndingInFailure)
+{
+    KelpUtils::SetShellServices(nullptr);
+    QStringList boxes;
+    UiServices::SetMessageBoxHook([&boxes](QWidget*, const QString& text, const QString&, QMessageBox::Icon,
+                                           QMessageBox::StandardButtons) {
+        boxes << text;
+        return QMessageBox::Ok;
+    });
+    const auto unhook = qScopeGuard([] { UiServices::SetMessageBoxHook({}); });
+    g.grid->show();
+    for (const int exitCode : {1, 0}) {
+        SCOPED_TRACE(exitCode);
+        boxes.clear();
+        StandInOpener opener(exitCode);
+        ASSERT_TRUE(opener.Ready());
+        DownloadWindowAnswer window;
+        g.grid->ExportToOpenDocumentSpreadSheet(false);
+        ASSERT_TRUE(StandInOpener::WaitUntilEnded());
+        const QStringList asked = opener.Asked();
+        ASSERT_FALSE(asked.isEmpty());
+        const QString file = asked[0];
+        const auto remove = qScopeGuard([file] { QFile::remove(file); });
+        EXPECT_TRUE(file.endsWith(QLatin1String(".ods")) && QFileInfo(file).isAbsolute()) << file.toStdString();
+        EXPECT_TRUE(QFile::exists(file)) << "left in place";
+        if (exitCode == 0) {
+            EXPECT_EQ(asked.size(), 1);
+            EXPECT_EQ(window.shown, QStringList());
+            EXPECT_EQ(boxes, QStringList());
+            continue;
+        }
+        const QString folder = QDir::toNativeSeparators(QFileInfo(file).absolutePath());
+        EXPECT_EQ(asked, (QStringList{file, folder})) << "the file, then its folder";
+        ASSERT_EQ(window.shown.size(), 1);
+        EXPECT_TRUE(window.shown[0].startsWith(QStringLiteral("Open Document formāts\n"))) << window.shown[0].toStdString();
+        EXPECT_TRUE(window.shown[0].contains(QStringLiteral("\"%1\"").arg(file))) << window.shown[0].toStdString();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].contains(QStringLiteral("\"%1\"").arg(folder))) << boxes[0].toStdString();
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QString>
+#include <functional>
 #include <memory>
 
 // What code below the widgets asks of the person at the screen: the bell, an error box, a
@@ -21,8 +22,16 @@ public:
     // The hourglass over the whole program while on; off brings the normal cursor back,
     // however many times it was turned on.
     virtual void WaitCursor(bool on) = 0;
-    // False when the desktop could not open the file.
+    // False when the desktop could not open the file, as far as is known when it returns.
     virtual bool OpenFile(const QString& fileName) = 0;
+    // Opens the file and tells done, once, whether the desktop managed: at once, or later when
+    // the desktop's opener has finished. By default what OpenFile says, at once.
+    virtual void OpenFileThen(const QString& fileName, std::function<void(bool opened)> done)
+    {
+        const bool opened = OpenFile(fileName);
+        if (done)
+            done(opened);
+    }
 
     // The installed service, or one that shows nothing (errors go to the log, questions are
     // answered No, files are not opened) before any is installed.

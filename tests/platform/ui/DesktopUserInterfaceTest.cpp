@@ -1,7 +1,9 @@
 #include "platform/ui/DesktopUserInterface.h"
 #include "platform/ui/UiServices.h"
+#include "StandInOpener.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -88,6 +90,23 @@ TEST(DesktopUserInterface, WaitCursorOffRestoresTheNormalCursorAtOnce)
     EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
     ui.WaitCursor(false);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// The desktop's opener may start and still fail ("no method available"): only its end says
+// whether anything opened, and that answer is given once.
+TEST(DesktopUserInterface, OpeningAFileAnswersWithTheOpenersExitCode)
+{
+    const QString file = QDir::temp().filePath(QStringLiteral("Koki ar atstarpi.ods"));
+    for (const int exitCode : {1, 0, 4}) {
+        SCOPED_TRACE(exitCode);
+        StandInOpener opener(exitCode);
+        ASSERT_TRUE(opener.Ready());
+        QList<bool> answers;
+        DesktopUserInterface().OpenFileThen(file, [&answers](bool opened) { answers << opened; });
+        ASSERT_TRUE(StandInOpener::WaitUntilEnded());
+        EXPECT_EQ(answers, QList<bool>{exitCode == 0});
+        EXPECT_EQ(opener.Asked(), QStringList{file});
+    }
 }
 
 } // namespace
