@@ -1,5 +1,6 @@
 #include "import/StanForD2010Reader.h"
 
+#include "import/DecimalInt.h"
 #include "import/StanForD2010Errors.h"
 #include "import/StanForD2010Xml.h"
 
@@ -554,14 +555,14 @@ TCSHprProcessingCat TCSStanDForFile::GetProcessingCategory(const QString& sValue
 void TCSStanDForFile::ReadIntToDS(std::optional<int32_t>& aField, const QString& sValue)
 {
     if (!StanForDTrim(sValue).isEmpty())
-        aField = StanForDStrToInt(sValue);
+        aField = DecimalInt::Read(sValue);
 }
 
 void TCSStanDForFile::ReadIntToDS(std::optional<int16_t>& aField, const QString& sValue)
 {
     if (StanForDTrim(sValue).isEmpty())
         return;
-    const int32_t v = StanForDStrToInt(sValue);
+    const int32_t v = DecimalInt::Read(sValue);
     if (v < std::numeric_limits<int16_t>::min() || v > std::numeric_limits<int16_t>::max())
         RaiseRangeError();
     aField = static_cast<int16_t>(v);
@@ -610,7 +611,7 @@ int32_t TCSStanDForFile::IntFromStr(const QString& sInt, const QString& sFieldNa
     if (sInt.isEmpty())
         return 0;
     try {
-        return StanForDStrToInt(StanForDTrim(sInt));
+        return DecimalInt::Read(StanForDTrim(sInt));
     } catch (const Exception&) {
         RaiseValidation(QStringLiteral("Nekorekta HPR faila lauka \"%1\" vērtība \"%2\"!").arg(sFieldName, sInt));
     }
