@@ -99,6 +99,20 @@ bool IsWordAnyCase(std::string_view text, std::string_view word)
     return true;
 }
 
+// The category of a logMeasurementCategory attribute's text.
+TCsHrvLogMeasCateg LogMeasurementCategoryOf(std::string_view sValue)
+{
+    // Compared byte by byte: no character outside ASCII lower-cases to a letter of these words.
+    const std::string_view s = TrimmedUtf8(sValue);
+    if (IsWordAnyCase(s, "machine"))
+        return csLogMeasMachine;
+    if (IsWordAnyCase(s, "operator"))
+        return csLogMeasOperator;
+    if (IsWordAnyCase(s, "auditor"))
+        return csLogMeasAuditor;
+    return csLogMeasUnknown;
+}
+
 // The encoding named by the XML declaration, lower-cased; empty when there is none.
 QByteArray DeclaredEncoding(const QByteArray& bytes)
 {
@@ -523,19 +537,6 @@ TCsHrvLogMeasCateg TCSStanDForFile::GetLogMeasurementCategory(const pugi::xml_no
     if (!a)
         return csLogMeasUnknown;
     return LogMeasurementCategoryOf(a.value());
-}
-
-TCsHrvLogMeasCateg TCSStanDForFile::LogMeasurementCategoryOf(std::string_view sValue)
-{
-    // Compared byte by byte: no character outside ASCII lower-cases to a letter of these words.
-    const std::string_view s = TrimmedUtf8(sValue);
-    if (IsWordAnyCase(s, "machine"))
-        return csLogMeasMachine;
-    if (IsWordAnyCase(s, "operator"))
-        return csLogMeasOperator;
-    if (IsWordAnyCase(s, "auditor"))
-        return csLogMeasAuditor;
-    return csLogMeasUnknown;
 }
 
 TCSHprProcessingCat TCSStanDForFile::GetProcessingCategory(const QString& sValue)
