@@ -1,12 +1,12 @@
 #include "import/HqcReader.h"
 
 #include "import/AnalysisCodes.h"
+#include "import/DecimalInt.h"
 #include "import/StanForD2010Errors.h"
 #include "import/StanForD2010Xml.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -256,7 +256,7 @@ void TCSStanDForFileHQC::ReadStem(const pugi::xml_node& elStem, int32_t iKoksNr)
     if (FUseSugaByName) {
         sSuga = SpeciesNameOfKey(sKey);
     } else {
-        switch (StanForDStrToInt(sKey)) {
+        switch (DecimalInt::Read(sKey)) {
         case 1: sSuga = QStringLiteral("PRIEDE"); break;
         case 2: sSuga = QStringLiteral("EGLE"); break;
         case 3: sSuga = QStringLiteral("BĒRZS"); break;

@@ -10,77 +10,22 @@
 
 namespace {
 
-inline bool IsWhite(char16_t c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f';
-}
-
-// Parses [sign]digits of exactly [b, e); false on anything else or on overflow.
+// Narrows [b, e) to what lies between the white space (blanks, tabs, line breaks) at either end.
 template <typename Ch>
-bool ParseInt(const Ch* b, const Ch* e, int32_t& out)
+void TrimWhite(const Ch*& b, const Ch*& e)
 {
-    if (KtrConvert::BareDigits(b, e, out))
-        return true;
-    while (b < e && IsWhite(static_cast<char16_t>(*b)))
+    const auto white = [](Ch c) { return c == Ch(' ') || (c >= Ch('\t') && c <= Ch('\r')); };
+    while (b < e && white(*b))
         ++b;
-    while (e > b && IsWhite(static_cast<char16_t>(e[-1])))
+    while (e > b && white(e[-1]))
         --e;
-    if (b == e)
-        return false;
-    bool negative = false;
-    if (*b == Ch('+') || *b == Ch('-')) {
-        negative = *b == Ch('-');
-        ++b;
-        if (b == e)
-            return false;
-    }
-    int64_t value = 0;
-    for (; b < e; ++b) {
-        const char16_t c = static_cast<char16_t>(*b);
-        if (c < u'0' || c > u'9')
-            return false;
-        value = value * 10 + (c - u'0');
-        if (value > int64_t(std::numeric_limits<int32_t>::max()) + 1)
-            return false;
-    }
-    if (negative)
-        value = -value;
-    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
-        return false;
-    out = static_cast<int32_t>(value);
-    return true;
 }
 
-} // namespace
-
-int32_t KtrConvert::ToInt(std::string_view text)
-{
-    int32_t v = 0;
-    if (!ParseInt(text.data(), text.data() + text.size(), v))
-        KtrErrors::RaiseInvalidInteger(QString::fromLatin1(text.data(), qsizetype(text.size())));
-    return v;
-}
-
-int32_t KtrConvert::ToInt(const QString& text)
-{
-    int32_t v = 0;
-    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
-    if (!ParseInt(p, p + text.size(), v))
-        KtrErrors::RaiseInvalidInteger(text);
-    return v;
-}
-
-namespace {
-
-// A decimal fraction with a point (or an integer beyond 32 bits), white space around it
-// ignored; false for anything else.
+// A decimal fraction with a point (or an integer beyond 32 bits) of a trimmed text; false for
+// anything else.
 template <typename Ch>
 bool ParseNumber(const Ch* b, const Ch* e, double& out)
 {
-    while (b < e && IsWhite(static_cast<char16_t>(*b)))
-        ++b;
-    while (e > b && IsWhite(static_cast<char16_t>(e[-1])))
-        --e;
     std::string s;
     s.reserve(std::size_t(e - b));
     for (; b < e; ++b) {
@@ -97,11 +42,14 @@ bool ParseNumber(const Ch* b, const Ch* e, double& out)
     return p != end && r.ec == std::errc() && r.ptr == end && std::isfinite(out);
 }
 
+// The variant rules for a text that is no bare number: white space around it ignored, an
+// integer as DecimalInt reads it, else a decimal fraction rounded.
 template <typename Ch>
 int32_t VariantInt(const Ch* b, const Ch* e)
 {
+    TrimWhite(b, e);
     int32_t v = 0;
-    if (ParseInt(b, e, v))
+    if (DecimalInt::TryRead(b, e, v))
         return v;
     double d = 0;
     if (!ParseNumber(b, e, d))
@@ -114,25 +62,27 @@ int32_t VariantInt(const Ch* b, const Ch* e)
 
 } // namespace
 
-int32_t KtrConvert::VariantToIntInFull(std::string_view text)
+int32_t KtrConvert::VariantToIntInFull(const char* b, const char* e)
 {
-    return VariantInt(text.data(), text.data() + text.size());
+    return VariantInt(b, e);
 }
 
 int32_t KtrConvert::VariantToInt(const QString& text)
 {
-    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
-    return VariantInt(p, p + text.size());
+    const char16_t* b = reinterpret_cast<const char16_t*>(text.constData());
+    return VariantInt(b, b + text.size());
 }
 
 double KtrConvert::VariantToNumber(const QString& text)
 {
-    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* b = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* e = b + text.size();
+    TrimWhite(b, e);
     int32_t i = 0;
-    if (ParseInt(p, p + text.size(), i))
+    if (DecimalInt::TryRead(b, e, i))
         return i;
     double d = 0;
-    if (!ParseNumber(p, p + text.size(), d))
+    if (!ParseNumber(b, e, d))
         KtrErrors::RaiseVariantConvert("Double");
     return d;
 }
@@ -144,18 +94,14 @@ namespace {
 bool PlainWords(const char16_t* p, const char16_t* end, std::vector<int32_t>& words)
 {
     while (p < end) {
-        // Digits read as they are found: a value holds many of them, and one pass is enough.
-        const char16_t* b = p;
-        uint32_t v = 0;
-        for (uint32_t digit; p < end && (digit = uint32_t(*p) - uint32_t(u'0')) <= 9; ++p)
-            v = v * 10 + digit;
-        if (p == b || p - b > 9) // none, or so many that they might not fit
+        int32_t v = 0;
+        const char16_t* const b = p;
+        p = DecimalInt::BareDigits(b, end - b, v);
+        if (p == b || (p < end && *p != u' ')) // none, or more than bare digits
             return false;
-        words.push_back(static_cast<int32_t>(v));
-        if (p == end)
-            break;
-        if (*p != u' ' || ++p == end)
-            return false;
+        words.push_back(v);
+        if (p < end && ++p == end)
+            return false; // a blank at the end leaves an empty last word
     }
     return true;
 }
@@ -184,8 +130,8 @@ void KtrConvert::ToWords(const QString& text, std::vector<int32_t>& words)
     };
     auto add = [&](const char16_t* b, const char16_t* e) {
         int32_t v = 0;
-        if (!BareDigits(b, e, v) && !ParseInt(b, e, v))
-            KtrErrors::RaiseInvalidInteger(QString(reinterpret_cast<const QChar*>(b), e - b));
+        if (!DecimalInt::TryRead(b, e, v))
+            DecimalInt::RaiseNotAnInteger(QString(reinterpret_cast<const QChar*>(b), e - b));
         words.push_back(v);
     };
     std::u16string quoted;
@@ -233,8 +179,8 @@ double KtrConvert::ToDay(const QString& text)
         // Read in place: a date is read for every stem.
         const QStringView piece = QStringView(text).mid(kStart[i], kLen[i]);
         const char16_t* p = piece.utf16();
-        if (!BareDigits(p, p + piece.size(), part[i]) && !ParseInt(p, p + piece.size(), part[i]))
-            KtrErrors::RaiseInvalidInteger(piece.toString());
+        if (!DecimalInt::TryRead(p, p + piece.size(), part[i]))
+            DecimalInt::RaiseNotAnInteger(piece.toString());
     }
     const int32_t y = part[0], m = part[1], d = part[2];
     if (!DateTime::IsValidDate(y, m, d) || part[3] < 0 || part[3] > 23 || part[4] < 0 || part[4] > 59 || part[5] < 0

@@ -275,6 +275,8 @@ void Import::SortBlock(std::size_t begin)
     // The mapping passes walk the variables ordered by block, number and type; variables with
     // the same key keep the order of the file. Blocks only ever rise in the file, so each
     // block's few variables are sorted on their own, as the block ends.
+    if (begin >= FMapped.size())
+        return; // nothing mapped in the block: no first element to start from
     const auto less = [](const Mapped& a, const Mapped& b) { return a.Key < b.Key; };
     const auto b = FMapped.begin() + std::ptrdiff_t(begin);
     const auto e = FMapped.end();

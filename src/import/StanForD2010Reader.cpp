@@ -1,5 +1,6 @@
 #include "import/StanForD2010Reader.h"
 
+#include "import/DecimalInt.h"
 #include "import/StanForD2010Errors.h"
 #include "import/StanForD2010Xml.h"
 
@@ -96,6 +97,20 @@ bool IsWordAnyCase(std::string_view text, std::string_view word)
             return false;
     }
     return true;
+}
+
+// The category of a logMeasurementCategory attribute's text.
+TCsHrvLogMeasCateg LogMeasurementCategoryOf(std::string_view sValue)
+{
+    // Compared byte by byte: no character outside ASCII lower-cases to a letter of these words.
+    const std::string_view s = TrimmedUtf8(sValue);
+    if (IsWordAnyCase(s, "machine"))
+        return csLogMeasMachine;
+    if (IsWordAnyCase(s, "operator"))
+        return csLogMeasOperator;
+    if (IsWordAnyCase(s, "auditor"))
+        return csLogMeasAuditor;
+    return csLogMeasUnknown;
 }
 
 // The encoding named by the XML declaration, lower-cased; empty when there is none.
@@ -524,19 +539,6 @@ TCsHrvLogMeasCateg TCSStanDForFile::GetLogMeasurementCategory(const pugi::xml_no
     return LogMeasurementCategoryOf(a.value());
 }
 
-TCsHrvLogMeasCateg TCSStanDForFile::LogMeasurementCategoryOf(std::string_view sValue)
-{
-    // Compared byte by byte: no character outside ASCII lower-cases to a letter of these words.
-    const std::string_view s = TrimmedUtf8(sValue);
-    if (IsWordAnyCase(s, "machine"))
-        return csLogMeasMachine;
-    if (IsWordAnyCase(s, "operator"))
-        return csLogMeasOperator;
-    if (IsWordAnyCase(s, "auditor"))
-        return csLogMeasAuditor;
-    return csLogMeasUnknown;
-}
-
 TCSHprProcessingCat TCSStanDForFile::GetProcessingCategory(const QString& sValue)
 {
     const QString s = StanForDTrim(sValue).toLower();
@@ -554,14 +556,14 @@ TCSHprProcessingCat TCSStanDForFile::GetProcessingCategory(const QString& sValue
 void TCSStanDForFile::ReadIntToDS(std::optional<int32_t>& aField, const QString& sValue)
 {
     if (!StanForDTrim(sValue).isEmpty())
-        aField = StanForDStrToInt(sValue);
+        aField = DecimalInt::Read(sValue);
 }
 
 void TCSStanDForFile::ReadIntToDS(std::optional<int16_t>& aField, const QString& sValue)
 {
     if (StanForDTrim(sValue).isEmpty())
         return;
-    const int32_t v = StanForDStrToInt(sValue);
+    const int32_t v = DecimalInt::Read(sValue);
     if (v < std::numeric_limits<int16_t>::min() || v > std::numeric_limits<int16_t>::max())
         RaiseRangeError();
     aField = static_cast<int16_t>(v);
@@ -610,7 +612,7 @@ int32_t TCSStanDForFile::IntFromStr(const QString& sInt, const QString& sFieldNa
     if (sInt.isEmpty())
         return 0;
     try {
-        return StanForDStrToInt(StanForDTrim(sInt));
+        return DecimalInt::Read(StanForDTrim(sInt));
     } catch (const Exception&) {
         RaiseValidation(QStringLiteral("Nekorekta HPR faila lauka \"%1\" vērtība \"%2\"!").arg(sFieldName, sInt));
     }

@@ -1,10 +1,10 @@
 #include "import/StanForD2010Xml.h"
 
+#include "import/DecimalInt.h"
 #include "import/StanForD2010Errors.h"
 
 #include <charconv>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -41,47 +41,6 @@ bool LocalNameOf(const std::string& sExpr, std::string_view& name)
 bool HasLocalName(const pugi::xml_node& n, std::string_view name)
 {
     return IsElementNamed(n, name, true);
-}
-
-QString NotAnInteger(const QString& sText)
-{
-    return QStringLiteral("'%1' is not a valid integer value").arg(sText);
-}
-
-// StanForDStrToInt of trimmed UTF-8 text: plain decimal numbers are read where they lie, any
-// other form (and the error) goes the long way.
-int32_t TrimmedUtf8ToInt(std::string_view v)
-{
-    int32_t n = 0;
-    const char* e = v.data() + v.size();
-    const auto r = std::from_chars(v.data(), e, n);
-    if (!v.empty() && r.ec == std::errc() && r.ptr == e)
-        return n;
-    return StanForDStrToInt(QString::fromUtf8(v.data(), qsizetype(v.size())));
-}
-
-// The usual form of a number in a file, up to nine digits with an optional minus and blanks
-// about them, read in one pass without measuring the text; false for anything else.
-bool PlainInt(const char* text, int32_t& value)
-{
-    const auto blank = [](char c) { return c != 0 && static_cast<unsigned char>(c) <= ' '; };
-    const char* p = text;
-    while (blank(*p))
-        ++p;
-    const bool negative = *p == '-';
-    const char* digits = p + negative;
-    const char* q = digits;
-    int32_t v = 0;
-    while (*q >= '0' && *q <= '9' && q - digits < 9)
-        v = v * 10 + (*q++ - '0');
-    if (q == digits)
-        return false;
-    while (blank(*q))
-        ++q;
-    if (*q != 0)
-        return false;
-    value = negative ? -v : v;
-    return true;
 }
 
 } // namespace
@@ -145,21 +104,22 @@ int32_t ElementInt(const pugi::xml_node& el, std::string_view sName)
 
 int32_t Utf8TextToInt(const char* text)
 {
-    int32_t v = 0;
-    if (PlainInt(text, v))
-        return v;
-    return TrimmedUtf8ToInt(TrimmedUtf8(text));
+    if (const std::optional<int32_t> v = Utf8ToInt(text))
+        return *v;
+    DecimalInt::RaiseNotAnInteger(QString()); // nothing but blanks is no number either
 }
 
 std::optional<int32_t> Utf8ToInt(const char* text)
 {
+    // Bare digits, the usual text, are read where they lie, without measuring or trimming it.
     int32_t v = 0;
-    if (PlainInt(text, v))
+    const char* const end = DecimalInt::BareDigits(text, 9, v);
+    if (end != text && *end == 0)
         return v;
     const std::string_view trimmed = TrimmedUtf8(text);
     if (trimmed.empty())
         return std::nullopt;
-    return TrimmedUtf8ToInt(trimmed);
+    return DecimalInt::ReadUtf8(trimmed);
 }
 
 std::vector<pugi::xml_node> SelectXMLNodes(const pugi::xml_node& node, const std::string& sExpr)
@@ -266,22 +226,6 @@ bool IsIntegerText(const QString& sText)
     int64_t v = 0;
     const auto r = std::from_chars(b, e, v);
     return r.ec == std::errc() && r.ptr == e;
-}
-
-int32_t StanForDStrToInt(const QString& sText)
-{
-    const QByteArray a = sText.toUtf8();
-    const char* b = a.constData();
-    const char* e = b + a.size();
-    while (b < e && *b == ' ')
-        ++b;
-    if (b < e && *b == '+' && b + 1 < e && *(b + 1) != '-')
-        ++b;
-    int32_t v = 0;
-    const auto r = std::from_chars(b, e, v);
-    if (b == e || r.ec != std::errc() || r.ptr != e)
-        StanForD2010Errors::RaiseConvertError(NotAnInteger(sText));
-    return v;
 }
 
 double StrToFloatAnySep(const QString& sText)

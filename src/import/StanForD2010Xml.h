@@ -137,18 +137,16 @@ const char* ElementUtf8(const pugi::xml_node& el, std::string_view sName);
 
 // A mandatory number held by an element found already, read straight from the document's
 // UTF-8 text: a missing or empty text raises the missing-field error naming sName, a text that
-// is no number the conversion error of StanForDStrToInt.
+// is no number the conversion error of DecimalInt.
 int32_t ElementInt(const pugi::xml_node& el, std::string_view sName);
 
 // UTF-8 text without the characters up to the blank at either end, as StanForDTrim trims.
 std::string_view TrimmedUtf8(std::string_view text);
 
-// StanForDStrToInt of UTF-8 text, trimmed as every value is, read where it lies.
+// The number of UTF-8 text, trimmed as every value is (DecimalInt, read where it lies).
 int32_t Utf8TextToInt(const char* text);
 
-// A number read straight from UTF-8 text, trimmed as every value is: the same value and the
-// same conversion error as StanForDStrToInt of the text. Empty text (after trimming) gives
-// nothing.
+// The same, but empty text (after trimming) gives nothing.
 std::optional<int32_t> Utf8ToInt(const char* text);
 
 // The trimmed text of the first child element of that name when it holds text (its only child
@@ -166,7 +164,3 @@ double StrToFloatAnySep(const QString& sText);
 
 // Removes characters up to the blank from both ends, as the readers trim every value.
 QString StanForDTrim(const QString& s);
-
-// A decimal 32-bit integer: leading blanks and a sign allowed; anything else raises the
-// conversion error.
-int32_t StanForDStrToInt(const QString& sText);

@@ -3,6 +3,7 @@
 
 #include "HqcTestUtil.h"
 
+#include "import/DecimalInt.h"
 #include "import/StanForD2010Reader.h"
 #include "import/StanForD2010Xml.h"
 
@@ -149,11 +150,11 @@ TEST(StanForD2010Xml, NumbersFromText)
     for (const char* bad : {"", "1,000.5", "1.2.3", "abc", "1e"})
         EXPECT_THROW(StrToFloatAnySep(QString::fromLatin1(bad)), EConvertError) << bad;
 
-    // Numbers read from the document's UTF-8 text: the same values and errors as StanForDStrToInt.
-    for (const char* text : {"  -17", " 007 ", "+5", "-0", "2147483647", "-2147483648", "2147483648", "12 x", "1.0",
-                             "$10", "+-1", "x", "", " ", "\xC4\x81"}) {
+    // Numbers read from the document's UTF-8 text: the same values and errors as DecimalInt::Read.
+    for (const char* text : {"  -17", " 007 ", "+5", "-0", "2147483647", "-2147483648", "2147483648", "1234567890",
+                             "00000000042", "42\t", "12 x", "1.0", "$10", "+-1", "x", "", " ", "\xC4\x81"}) {
         const QString trimmed = StanForDTrim(QString::fromUtf8(text));
-        const QString expected = OutcomeOf([&] { return StanForDStrToInt(trimmed); });
+        const QString expected = OutcomeOf([&] { return DecimalInt::Read(trimmed); });
         EXPECT_EQ(OutcomeOf([&] { return Utf8TextToInt(text); }), expected) << text;
         if (trimmed.isEmpty())
             EXPECT_FALSE(Utf8ToInt(text).has_value()) << text;
@@ -161,10 +162,10 @@ TEST(StanForD2010Xml, NumbersFromText)
             EXPECT_EQ(OutcomeOf([&] { return *Utf8ToInt(text); }), expected) << text;
     }
 
-    EXPECT_EQ(StanForDStrToInt(QStringLiteral("  -17")), -17);
-    EXPECT_EQ(StanForDStrToInt(QStringLiteral("2147483647")), 2147483647);
+    EXPECT_EQ(DecimalInt::Read(QStringLiteral("  -17")), -17);
+    EXPECT_EQ(DecimalInt::Read(QStringLiteral("2147483647")), 2147483647);
     for (const char* bad : {"", "2147483648", "12 ", "1.0", "$10", "+-1", "x"})
-        EXPECT_THROW(StanForDStrToInt(QString::fromLatin1(bad)), EConvertError) << bad;
+        EXPECT_THROW(DecimalInt::Read(QString::fromLatin1(bad)), EConvertError) << bad;
 
     std::optional<int32_t> f = 5;
     TCSStanDForFile::ReadIntToDS(f, QStringLiteral("  "));

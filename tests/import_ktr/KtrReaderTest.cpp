@@ -351,6 +351,10 @@ TEST(KtrReader, WordsOfAValue)
         {"450 ", {}, "'' is not a valid integer value"},
         {"\"4 5\"", {}, "'4 5' is not a valid integer value"},
         {"\"4\"\"5\"", {}, "'4\"5' is not a valid integer value"},
+        // A word is a number as every number of both file kinds is: blanks before it only.
+        {"\" 5\" \"  -6\"", {5, -6}, nullptr},
+        {"\"5 \"", {}, "'5 ' is not a valid integer value"},
+        {"\"\t5\"", {}, "'\t5' is not a valid integer value"},
         {"45x", {}, "'45x' is not a valid integer value"},
     };
     for (const Case& c : cases) {
@@ -516,6 +520,8 @@ TEST(KtrReader, ConversionErrors)
         {"invalid day", "110 1 2~18 4 20230230101500~", "'20230230101500' is not a valid date and time"},
         {"invalid time", "110 1 2~18 4 20230214246000~", "'20230214246000' is not a valid date and time"},
         {"header date", "12 4 2023~", "'' is not a valid integer value"},
+        {"date part with a blank after it", "110 1 2~18 4 202305141 1500~", "'1 ' is not a valid integer value"},
+        {"quoted word with a blank after it", "110 1 2~291 3 \"5 \"~", "'5 ' is not a valid integer value"},
         {"no content", "", "Nepareizs faila formāts!"},
         {"only blanks and line ends", "  \r\n\n ", "Nepareizs faila formāts!"},
     };
