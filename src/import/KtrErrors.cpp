@@ -9,11 +9,6 @@
 
 namespace KtrErrors {
 
-void RaiseInvalidInteger(const QString& sText)
-{
-    throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(sText));
-}
-
 void RaiseInvalidNumber(const QString& sText)
 {
     throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(sText));

@@ -1,8 +1,9 @@
 #pragma once
 
 // The failures the classic control file reader raises, all of the run-time error classes (a
-// conversion, a field range, an overflow, an unreadable file). The loader turns every one into
-// its one load failure message, quoting the text given here.
+// conversion, a field range, an overflow, an unreadable file; a text that is no integer is
+// DecimalInt's). The loader turns every one into its one load failure message, quoting the text
+// given here.
 
 #include <QString>
 
@@ -10,8 +11,6 @@
 
 namespace KtrErrors {
 
-// A text that does not convert to an integer: "'<text>' is not a valid integer value".
-[[noreturn]] void RaiseInvalidInteger(const QString& sText);
 // A text that does not convert to a number: "'<text>' is not a valid floating point value".
 [[noreturn]] void RaiseInvalidNumber(const QString& sText);
 // A text that the variant rules cannot take as the type named ("Integer", "Double"):
