@@ -734,8 +734,10 @@ bool TDataSet::SortByIntegerKeys()
         }
         quint64 Code(int slot) const
         {
-            const quint64 value = quint64((qint64(Values[size_t(slot)]) ^ Flip) + Add);
-            return IsNull(size_t(slot)) ? NullCode : value;
+            // A null slot's number is unset: never read.
+            if (IsNull(size_t(slot)))
+                return NullCode;
+            return quint64((qint64(Values[size_t(slot)]) ^ Flip) + Add);
         }
     };
     std::vector<Key> keys;
