@@ -135,6 +135,35 @@ void BM_DeleteFirstUntilEmpty(benchmark::State& state)
 }
 BENCHMARK(BM_DeleteFirstUntilEmpty)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// Putting 1,000,000 records in order of an index over two integer fields, as a table is ordered
+// once it is filled: records already nearly in that order (a tree's logs together), and records
+// in no order of the first field.
+void SortByIndex(benchmark::State& state, const QString& fields)
+{
+    auto ds = MakeTenFields();
+    Fill(*ds, 1000000, 100);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ds->SetIndexFieldNames(QString());
+        state.ResumeTiming();
+        ds->SetIndexFieldNames(fields);
+        benchmark::DoNotOptimize(ds->RecordCount());
+    }
+    state.SetItemsProcessed(state.iterations() * 1000000);
+}
+
+void BM_SortNearlyOrdered1M(benchmark::State& state)
+{
+    SortByIndex(state, QStringLiteral("KOKS_NR;BALKIS_NR"));
+}
+BENCHMARK(BM_SortNearlyOrdered1M)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SortUnordered1M(benchmark::State& state)
+{
+    SortByIndex(state, QStringLiteral("MERVIETA;KOKS_NR"));
+}
+BENCHMARK(BM_SortUnordered1M)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 } // namespace
 
 BENCHMARK_MAIN();

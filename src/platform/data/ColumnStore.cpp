@@ -16,6 +16,8 @@ TColumnStore::TColumnStore(Kind kind)
 
 void TColumnStore::Resize(int count)
 {
+    const Numbers before = BeforeResize(size_t(count));
+    const int oldCount = FCount;
     // New slots are null: whole words at once, the bits of a partly used word one by one.
     const size_t oldWords = FNull.size();
     FNull.resize((size_t(count) + 63) / 64, ~quint64(0));
@@ -37,10 +39,12 @@ void TColumnStore::Resize(int count)
         break;
     case Kind::Bytes: FBytes.resize(size_t(count)); break;
     }
+    AfterResize(before, oldCount);
 }
 
 void TColumnStore::Reserve(int count)
 {
+    const Numbers before = BeforeResize(size_t(count));
     FNull.reserve((size_t(count) + 63) / 64);
     switch (FKind) {
     case Kind::Int32: FI32.reserve(size_t(count)); break;
@@ -52,7 +56,54 @@ void TColumnStore::Reserve(int count)
         break;
     case Kind::Bytes: FBytes.reserve(size_t(count)); break;
     }
+    AfterResize(before, FCount);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+TColumnStore::Numbers TColumnStore::NumberArray()
+{
+    switch (FKind) {
+    case Kind::Int32: return {reinterpret_cast<char*>(FI32.data()), sizeof(qint32), FI32.capacity()};
+    case Kind::Int64: return {reinterpret_cast<char*>(FI64.data()), sizeof(qint64), FI64.capacity()};
+    case Kind::Double: return {reinterpret_cast<char*>(FDbl.data()), sizeof(double), FDbl.capacity()};
+    default: return {};
+    }
+}
+
+void TColumnStore::PoisonNumber(int slot)
+{
+    const Numbers n = NumberArray();
+    size_t from = size_t(slot);
+    size_t count = 1;
+    // Two 4-byte numbers share the 8 bytes the sanitizer tracks as one, and the first of them
+    // alone cannot be poisoned: both are, when the other is null too (or not a slot yet).
+    const size_t other = from ^ 1;
+    if (n.Width == 4 && other < n.Capacity && (other >= size_t(FCount) || IsNull(int(other)))) {
+        from &= ~size_t(1);
+        count = 2;
+    }
+    ASAN_POISON_MEMORY_REGION(n.Data + from * n.Width, count * n.Width);
+}
+
+TColumnStore::Numbers TColumnStore::BeforeResize(size_t count)
+{
+    const Numbers n = NumberArray();
+    if (count > n.Capacity)
+        ASAN_UNPOISON_MEMORY_REGION(n.Data, n.Capacity * n.Width);
+    return n;
+}
+
+void TColumnStore::AfterResize(const Numbers& before, int oldCount)
+{
+    // Moved: every null slot's number anew; else only the new slots', which are null.
+    if (before.Width == 0)
+        return;
+    const int from = NumberArray().Data != before.Data ? 0 : oldCount;
+    for (int s = from; s < FCount; ++s)
+        if (IsNull(s))
+            PoisonNumber(s);
+}
+#endif
 
 void TColumnStore::Clear()
 {
@@ -75,6 +126,7 @@ void TColumnStore::Clear()
 void TColumnStore::SetNull(int slot)
 {
     MarkNull(slot);
+    UnpoisonNumber(slot);
     switch (FKind) {
     case Kind::Int32: FI32[size_t(slot)] = 0; break;
     case Kind::Int64: FI64[size_t(slot)] = 0; break;
@@ -82,6 +134,7 @@ void TColumnStore::SetNull(int slot)
     case Kind::String: DropText(slot); break;
     case Kind::Bytes: FBytes[size_t(slot)] = QByteArray(); break;
     }
+    PoisonNumber(slot);
 }
 
 void TColumnStore::SetString(int slot, const QString& v)

@@ -13,6 +13,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 // Leaves the numbers of new slots unset: a new slot is null, and a null slot's number is never
 // read, so zero-filling a column that a bulk append is about to fill would be wasted work.
 template <class T>
@@ -70,16 +74,19 @@ public:
     void SetInt32(int slot, qint32 v)
     {
         MarkSet(slot);
+        UnpoisonNumber(slot);
         FI32[size_t(slot)] = v;
     }
     void SetInt64(int slot, qint64 v)
     {
         MarkSet(slot);
+        UnpoisonNumber(slot);
         FI64[size_t(slot)] = v;
     }
     void SetDouble(int slot, double v)
     {
         MarkSet(slot);
+        UnpoisonNumber(slot);
         FDbl[size_t(slot)] = v;
     }
     void SetString(int slot, const QString& v);
@@ -114,6 +121,35 @@ private:
     Kind FKind;
     void MarkNull(int slot) { FNull[size_t(slot) >> 6] |= quint64(1) << (size_t(slot) & 63); }
     void MarkSet(int slot) { FNull[size_t(slot) >> 6] &= ~(quint64(1) << (size_t(slot) & 63)); }
+
+    // Under AddressSanitizer the number of a null slot is poisoned, so that reading it (before
+    // looking at its null flag) is reported instead of quietly giving whatever the memory held.
+    // The sanitizer tracks memory 8 bytes at a time: a 4-byte number is caught when it is the
+    // second of its 8 bytes or the other number there is null too.
+#if defined(__SANITIZE_ADDRESS__)
+    struct Numbers {
+        char* Data = nullptr;
+        size_t Width = 0;
+        size_t Capacity = 0;
+    };
+    Numbers NumberArray();
+    void PoisonNumber(int slot);
+    void UnpoisonNumber(int slot)
+    {
+        const Numbers n = NumberArray();
+        ASAN_UNPOISON_MEMORY_REGION(n.Data + size_t(slot) * n.Width, n.Width);
+    }
+    // Around a change of size: the numbers are moved whole when the array grows, nulls' too.
+    Numbers BeforeResize(size_t count);
+    void AfterResize(const Numbers& before, int oldCount);
+#else
+    struct Numbers {
+    };
+    void PoisonNumber(int) { }
+    void UnpoisonNumber(int) { }
+    Numbers BeforeResize(size_t) { return {}; }
+    void AfterResize(const Numbers&, int) { }
+#endif
 
     int FCount = 0;
     std::vector<quint64> FNull; // a bit per slot, set for null

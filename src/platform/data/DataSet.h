@@ -107,8 +107,7 @@ public:
     void SetBulkValue(int fieldIndex, int record, const ::Value& value);
     // The same for the usual kinds of value, without a variant in between.
     void SetBulkInteger(int fieldIndex, int record, qint32 value);
-    // The value checked, converted or refused as the field's own SetValue does.
-    void SetBulkIntegerThroughField(int fieldIndex, int record, qint32 value);
+    void SetBulkString(int fieldIndex, int record, const QString& value);
     // Writes the values of one field for a stretch of a bulk append's records, as
     // SetBulkInteger and SetBulkString do each, with what is the same for every record checked
     // once (they are this for a stretch of one).
@@ -148,7 +147,6 @@ public:
     };
     // For the records first .. first + count - 1 of the bulk append.
     TBulkColumn BulkColumn(int fieldIndex, int first, int count);
-    void SetBulkString(int fieldIndex, int record, const QString& value);
     void EndBulkAppend();
     void CancelBulkAppend();
     // Removes every record.
@@ -251,6 +249,9 @@ protected:
 private:
     void StartInsert(bool atEnd);
     friend class TField;
+    // For TBulkColumn: an integer it cannot put straight into the column, checked, converted or
+    // refused as the field's own SetValue does.
+    void SetBulkIntegerThroughField(int fieldIndex, int record, qint32 value);
 
     // Views: the records that the cursor walks, as positions in the current order.
     int ViewCount() const;

@@ -9,6 +9,10 @@
 
 #include <iterator>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 int Sign(int c)
@@ -126,3 +130,36 @@ TEST(ColumnStore, TextsOrderAsQStringOrdersThem)
 }
 
 } // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under the sanitizer, reading the number of a null slot is reported: new slots', nulled ones',
+// also after the array has grown and moved; a slot given a value is readable. (The sanitizer
+// tracks 8 bytes at a time: the first number of 8 bytes is only caught when both are null.)
+TEST(ColumnStore, NumbersOfNullSlotsCannotBeReadUnnoticed)
+{
+    TColumnStore c(TColumnStore::Kind::Int32);
+    const auto isSet = [](int s) { return s % 3 == 2 && s % 9 != 8; };
+    for (int n = 1; n <= 1000; ++n) {
+        c.Resize(n);
+        const int s = n - 1;
+        if (s % 3 == 2)
+            c.SetInt32(s, s);
+        if (s % 9 == 8)
+            c.SetNull(s);
+    }
+    const qint32* numbers = c.Int32Data();
+    for (int s = 0; s < 1000; ++s) {
+        SCOPED_TRACE(s);
+        ASSERT_EQ(c.IsNull(s), !isSet(s));
+        const bool caught = !isSet(s) && (s % 2 == 1 || !isSet(s + 1));
+        EXPECT_EQ(__asan_address_is_poisoned(numbers + s) != 0, caught);
+        if (isSet(s)) {
+            EXPECT_EQ(c.Int32At(s), s);
+        }
+    }
+    c.Clear();
+    c.Resize(2);
+    EXPECT_TRUE(__asan_address_is_poisoned(c.Int32Data()));
+    EXPECT_TRUE(__asan_address_is_poisoned(c.Int32Data() + 1));
+}
+#endif
