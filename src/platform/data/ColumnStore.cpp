@@ -59,7 +59,7 @@ void TColumnStore::Reserve(int count)
     AfterResize(before, FCount);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(STUMPWISE_ADDRESS_SANITIZER)
 TColumnStore::Numbers TColumnStore::NumberArray()
 {
     switch (FKind) {

@@ -13,7 +13,8 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "platform/rtl/AddressSanitizer.h"
+#if defined(STUMPWISE_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -50,6 +51,12 @@ public:
     enum class Kind { Int32, Int64, Double, String, Bytes };
 
     explicit TColumnStore(Kind kind = Kind::Int32);
+    // Moved, never copied: a copy would read the numbers of null slots, which are never set (and
+    // poisoned under AddressSanitizer).
+    TColumnStore(const TColumnStore&) = delete;
+    TColumnStore& operator=(const TColumnStore&) = delete;
+    TColumnStore(TColumnStore&&) noexcept = default;
+    TColumnStore& operator=(TColumnStore&&) noexcept = default;
 
     Kind StorageKind() const { return FKind; }
     int Count() const { return FCount; }
@@ -126,7 +133,7 @@ private:
     // looking at its null flag) is reported instead of quietly giving whatever the memory held.
     // The sanitizer tracks memory 8 bytes at a time: a 4-byte number is caught when it is the
     // second of its 8 bytes or the other number there is null too.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(STUMPWISE_ADDRESS_SANITIZER)
     struct Numbers {
         char* Data = nullptr;
         size_t Width = 0;

@@ -7,17 +7,11 @@
 // transparent huge pages, so that one fault brings in 2 MB. Smaller blocks go to the ordinary
 // heap, where a huge page's 2 MB would also weigh more against the block's own size.
 
+#include "platform/rtl/AddressSanitizer.h"
+
 #include <cstddef>
 #include <new>
 
-// AddressSanitizer: GCC tells of it by a macro, clang only by a feature test.
-#if defined(__SANITIZE_ADDRESS__)
-#define STUMPWISE_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define STUMPWISE_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 namespace LargeBlocks {
 // Blocks from this size on get their own huge-page mapping. Not under AddressSanitizer, which

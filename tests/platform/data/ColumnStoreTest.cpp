@@ -9,7 +9,8 @@
 
 #include <iterator>
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "platform/rtl/AddressSanitizer.h"
+#if defined(STUMPWISE_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -131,7 +132,7 @@ TEST(ColumnStore, TextsOrderAsQStringOrdersThem)
 
 } // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(STUMPWISE_ADDRESS_SANITIZER)
 // Under the sanitizer, reading the number of a null slot is reported: new slots', nulled ones',
 // also after the array has grown and moved; a slot given a value is readable. (The sanitizer
 // tracks 8 bytes at a time: the first number of 8 bytes is only caught when both are null.)

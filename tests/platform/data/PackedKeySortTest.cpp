@@ -12,7 +12,8 @@
 #include <optional>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "platform/rtl/AddressSanitizer.h"
+#if defined(STUMPWISE_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -77,7 +78,7 @@ public:
     }
     ~Table()
     {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(STUMPWISE_ADDRESS_SANITIZER)
         for (auto& v : FValues)
             ASAN_UNPOISON_MEMORY_REGION(v.data(), v.size() * sizeof(qint32));
 #endif
@@ -115,7 +116,7 @@ private:
     // numbers of the 8 bytes it tracks at a time), so that reading one fails the test.
     void PoisonUnreadable()
     {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(STUMPWISE_ADDRESS_SANITIZER)
         for (size_t j = 0; j < FValues.size(); ++j)
             for (int s = 0; s < int(FValues[j].size()); ++s)
                 if (IsNull(j, s))
