@@ -35,12 +35,19 @@ public:
         return text;
     }
 
+    // Whether [b, e) is nothing but one to nine bare digits, and their value.
+    template <typename Ch>
+    static bool ReadBare(const Ch* b, const Ch* e, int32_t& out)
+    {
+        const Ch* const p = BareDigits(b, e - b, out);
+        return p == e && p != b;
+    }
+
     // Whether [b, e) is such an integer, and its value.
     template <typename Ch>
     static bool TryRead(const Ch* b, const Ch* e, int32_t& out)
     {
-        const Ch* const p = BareDigits(b, e - b, out);
-        return (p == e && p != b) || TryReadInFull(b, e, out);
+        return ReadBare(b, e, out) || TryReadInFull(b, e, out);
     }
 
     // The integer of a text, or the error naming the text.

@@ -128,12 +128,7 @@ void KtrConvert::ToWords(const QString& text, std::vector<int32_t>& words)
         while (p < end && *p < u' ')
             ++p;
     };
-    auto add = [&](const char16_t* b, const char16_t* e) {
-        int32_t v = 0;
-        if (!DecimalInt::TryRead(b, e, v))
-            DecimalInt::RaiseNotAnInteger(QString(reinterpret_cast<const QChar*>(b), e - b));
-        words.push_back(v);
-    };
+    auto add = [&](const char16_t* b, const char16_t* e) { words.push_back(DecimalInt::Read(QStringView(b, e - b))); };
     std::u16string quoted;
     skip();
     while (p < end) {
@@ -177,10 +172,7 @@ double KtrConvert::ToDay(const QString& text)
     int32_t part[6] = {};
     for (int i = 0; i < 6; ++i) {
         // Read in place: a date is read for every stem.
-        const QStringView piece = QStringView(text).mid(kStart[i], kLen[i]);
-        const char16_t* p = piece.utf16();
-        if (!DecimalInt::TryRead(p, p + piece.size(), part[i]))
-            DecimalInt::RaiseNotAnInteger(piece.toString());
+        part[i] = DecimalInt::Read(QStringView(text).mid(kStart[i], kLen[i]));
     }
     const int32_t y = part[0], m = part[1], d = part[2];
     if (!DateTime::IsValidDate(y, m, d) || part[3] < 0 || part[3] > 23 || part[4] < 0 || part[4] > 59 || part[5] < 0

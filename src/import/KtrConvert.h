@@ -26,8 +26,7 @@ public:
         const char* b = text.data();
         const char* e = b + text.size();
         int32_t v = 0;
-        const char* p = DecimalInt::BareDigits(b, e - b, v);
-        return p == e && p != b ? v : VariantToIntInFull(b, e);
+        return DecimalInt::ReadBare(b, e, v) ? v : VariantToIntInFull(b, e);
     }
     static int32_t VariantToInt(const QString& text);
 

@@ -57,7 +57,7 @@ int DatePart(View s, int from, int len)
             v = v * 10 + (c - u'0');
     }
     if (!ok)
-        RaiseConvertError(QStringLiteral("'%1' is not a valid integer value").arg(TextOf(s, b, e - b)));
+        DecimalInt::RaiseNotAnInteger(TextOf(s, b, e - b));
     if (v > 65535)
         RaiseRangeError();
     return v;

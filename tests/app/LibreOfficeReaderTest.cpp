@@ -2,6 +2,7 @@
 // exported through its export commands in all three formats, converted to CSV by LibreOffice
 // and compared cell by cell with its dataset.
 #include "AppTestUtil.h"
+#include "LibreOfficeSheets.h"
 #include "RecordingShell.h"
 #include "base/KpDaTi.h"
 #include "grids/DBEdGridColumns.h"
@@ -13,11 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QScopeGuard>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <cmath>
 #include <utility>
@@ -169,8 +167,6 @@ class LibreOfficeReader : public AppTest, public ::testing::WithParamInterface<c
 
 TEST_P(LibreOfficeReader, EveryAnalysisGridReadsBackInAllThreeFormats)
 {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    ASSERT_FALSE(soffice.isEmpty()) << "LibreOffice (soffice) is needed: scripts/setup installs libreoffice-calc-nogui";
     const FormatSettings savedFormat = FormatSettings::Default();
     FormatSettings::SetDefault(FormatSettings()); // day.month.year, point decimals
     auto restoreFormat = qScopeGuard([&] { FormatSettings::SetDefault(savedFormat); });
@@ -195,24 +191,21 @@ TEST_P(LibreOfficeReader, EveryAnalysisGridReadsBackInAllThreeFormats)
         }
     }
 
-    // One conversion for all files, with a profile of this run's own so parallel runs do not clash.
+    // One conversion for all files.
     QTemporaryDir temp;
     QDir out(temp.filePath(QStringLiteral("csv")));
     ASSERT_TRUE(out.mkpath(QStringLiteral(".")));
-    const QString profile = QStringLiteral("file://") + temp.filePath(QStringLiteral("lo-profile-")
-                                                                       + QUuid::createUuid().toString(QUuid::Id128));
-    QStringList args{QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
-                     QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
-                     // comma, double quote, UTF-8, from line 1, text cells quoted, cells as shown
-                     QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true,true,true"),
-                     QStringLiteral("--outdir"), out.path()};
+    QStringList files;
     for (const Export& e : exports)
-        args << e.file;
-    QProcess lo;
-    lo.setProcessChannelMode(QProcess::MergedChannels);
-    lo.start(soffice, args);
-    ASSERT_TRUE(lo.waitForFinished(600000)) << "LibreOffice did not finish";
-    const std::string log = QString::fromUtf8(lo.readAll()).toStdString();
+        files << e.file;
+    QString error;
+    const std::string log = ConvertWithLibreOffice(
+                                files,
+                                // comma, double quote, UTF-8, from line 1, text cells quoted, cells as shown
+                                QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true,true,true"),
+                                out.path(), error)
+                                .toStdString();
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
 
     for (const Export& e : exports) {
         SCOPED_TRACE(e.caption);

@@ -6,10 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QUuid>
 #include <map>
 
 // Prints each flat OpenDocument file given: "== <file>", "widths" and the widths of its first
@@ -46,19 +46,40 @@ for p in sys.argv[1:]:
         print('|'.join(cells))
 )";
 
+// Converts the files with LibreOffice Calc (headless) to `filter` (a --convert-to argument) into
+// outDir and returns what LibreOffice printed. It runs under C.UTF-8, so that a text format shows
+// numbers alike whatever the desktop's locale, with a profile of its own, so that parallel runs do
+// not clash. On failure `error` says why (no LibreOffice, no end).
+inline QString ConvertWithLibreOffice(const QStringList& files, const QString& filter, const QString& outDir,
+                                      QString& error)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty()) {
+        error = QStringLiteral("LibreOffice (soffice) is needed: scripts/setup installs libreoffice-calc-nogui");
+        return {};
+    }
+    QTemporaryDir profile;
+    QProcess lo;
+    lo.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    lo.setProcessEnvironment(env);
+    lo.start(soffice, QStringList{QStringLiteral("-env:UserInstallation=file://") + profile.path(),
+                                  QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                                  QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"), outDir}
+                          + files);
+    if (!lo.waitForFinished(600000))
+        error = QStringLiteral("LibreOffice did not finish");
+    return QString::fromUtf8(lo.readAll());
+}
+
 // Each file as LibreOffice Calc (headless) reads it, through a conversion to flat OpenDocument,
 // printed as kReadFlatOds does with trailing empty lines left out, keyed by the file's name. On
 // failure `error` says why (no LibreOffice, no python3, a file not converted).
 inline std::map<QString, QStringList> ReadWithLibreOffice(const QStringList& files, QString& error)
 {
     std::map<QString, QStringList> read;
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty()) {
-        error = QStringLiteral("LibreOffice (soffice) is needed: scripts/setup installs libreoffice-calc-nogui");
-        return read;
-    }
-    // Copies under distinct names, as a conversion names its output after its input's base name;
-    // a profile of this run's own, so parallel runs do not clash.
+    // Copies under distinct names, as a conversion names its output after its input's base name.
     QTemporaryDir temp;
     QStringList inputs;
     for (int i = 0; i < files.size(); ++i) {
@@ -70,17 +91,9 @@ inline std::map<QString, QStringList> ReadWithLibreOffice(const QStringList& fil
     }
     const QString out = temp.filePath(QStringLiteral("out"));
     QDir().mkpath(out);
-    QProcess lo;
-    lo.setProcessChannelMode(QProcess::MergedChannels);
-    lo.start(soffice, QStringList{QStringLiteral("-env:UserInstallation=file://")
-                                      + temp.filePath(QStringLiteral("profile-") + QUuid::createUuid().toString(QUuid::Id128)),
-                                  QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                                  QStringLiteral("--convert-to"), QStringLiteral("fods"), QStringLiteral("--outdir"), out}
-                          + inputs);
-    if (!lo.waitForFinished(600000)) {
-        error = QStringLiteral("LibreOffice did not finish");
+    const QString log = ConvertWithLibreOffice(inputs, QStringLiteral("fods"), out, error);
+    if (!error.isEmpty())
         return read;
-    }
     QStringList converted;
     for (int i = 0; i < files.size(); ++i)
         converted << QDir(out).filePath(QStringLiteral("in%1.fods").arg(i));
@@ -102,6 +115,6 @@ inline std::map<QString, QStringList> ReadWithLibreOffice(const QStringList& fil
             rows.removeLast();
     for (const QString& f : files)
         if (!read.count(f))
-            error += QStringLiteral("LibreOffice did not convert %1: %2\n").arg(f, QString::fromUtf8(lo.readAll()));
+            error += QStringLiteral("LibreOffice did not convert %1: %2\n").arg(f, log);
     return read;
 }

@@ -12,8 +12,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 TEST(WriterFaults, OpenDocumentWritesEveryNumericTypeAsNumber)
@@ -134,21 +132,12 @@ for r in rows:
         << out.toStdString();
 
     // LibreOffice reads the same cells.
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    ASSERT_FALSE(soffice.isEmpty()) << "LibreOffice (soffice) is needed: scripts/setup installs libreoffice-calc-nogui";
-    QProcess lo;
-    lo.setProcessChannelMode(QProcess::MergedChannels);
-    // CSV shows numbers as the reader's locale does: a fixed one, whatever the desktop's.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    lo.setProcessEnvironment(env);
-    lo.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + temp.dir.filePath(QStringLiteral("lo-profile")),
-                       QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
-                       // comma, double quote, UTF-8, from line 1, text cells quoted
-                       QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true,true,true"),
-                       QStringLiteral("--outdir"), temp.dir.path(), x.OutputFileName()});
-    ASSERT_TRUE(lo.waitForFinished(600000)) << "LibreOffice did not finish";
-    const QString log = QString::fromUtf8(lo.readAll());
+    // comma, double quote, UTF-8, from line 1, text cells quoted
+    QString error;
+    const QString log = ConvertWithLibreOffice({x.OutputFileName()},
+                                               QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true,true,true"),
+                                               temp.dir.path(), error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     QFile csv(temp.dir.filePath(QFileInfo(x.OutputFileName()).completeBaseName() + QStringLiteral(".csv")));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << log.toStdString();
     EXPECT_EQ(QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n')).mid(0, 2),
