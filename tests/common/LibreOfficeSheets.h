@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <map>
+#include <utility>
 
 // Prints each flat OpenDocument file given: "== <file>", "widths" and the widths of its first
 // table's first columns, then that table a row a line, cells joined by "|": numbers with 10
@@ -103,16 +104,9 @@ inline std::map<QString, QStringList> ReadWithLibreOffice(const QStringList& fil
         error = QStringLiteral("python3 is needed to read LibreOffice's output");
         return read;
     }
-    QString current;
-    for (const QString& line : printed.split(QLatin1Char('\n'))) {
-        if (line.startsWith(QLatin1String("== ")))
-            current = files.value(converted.indexOf(line.mid(3)));
-        else if (!current.isEmpty())
-            read[current] << line;
-    }
-    for (auto& [file, rows] : read)
-        while (!rows.isEmpty() && rows.last().isEmpty())
-            rows.removeLast();
+    for (auto& [file, rows] : LinesPerFile(printed))
+        if (const int i = int(converted.indexOf(file)); i >= 0)
+            read[files[i]] = std::move(rows);
     for (const QString& f : files)
         if (!read.count(f))
             error += QStringLiteral("LibreOffice did not convert %1: %2\n").arg(f, log);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <map>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,24 @@ inline QString RunPython(const QString& script, const QStringList& args, const Q
     p.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + args);
     p.waitForFinished(300000);
     return QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
+}
+
+// What a script printed for several files, a "== <file>" line before each file's lines, split
+// into each file's lines, trailing empty lines left out.
+inline std::map<QString, QStringList> LinesPerFile(const QString& printed)
+{
+    std::map<QString, QStringList> read;
+    QString current;
+    for (const QString& line : printed.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("== ")))
+            current = line.mid(3);
+        else if (!current.isEmpty())
+            read[current] << line;
+    }
+    for (auto& [file, rows] : read)
+        while (!rows.isEmpty() && rows.last().isEmpty())
+            rows.removeLast();
+    return read;
 }
 
 #include <ostream>

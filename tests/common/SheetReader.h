@@ -66,18 +66,6 @@ for p in sys.argv[1:]:
 // false when python3 or its readers are missing.
 inline std::map<QString, QStringList> ReadSheets(const QStringList& files, bool& ok)
 {
-    const QString out = RunPython(QString::fromUtf8(kReadSheets), files,
-                                  {QStringLiteral("xlrd"), QStringLiteral("openpyxl")}, ok);
-    std::map<QString, QStringList> read;
-    QString current;
-    for (const QString& line : out.split(QLatin1Char('\n'))) {
-        if (line.startsWith(QLatin1String("== ")))
-            current = line.mid(3);
-        else if (!current.isEmpty())
-            read[current] << line;
-    }
-    for (auto& [file, rows] : read)
-        while (!rows.isEmpty() && rows.last().isEmpty())
-            rows.removeLast();
-    return read;
+    return LinesPerFile(RunPython(QString::fromUtf8(kReadSheets), files,
+                                  {QStringLiteral("xlrd"), QStringLiteral("openpyxl")}, ok));
 }

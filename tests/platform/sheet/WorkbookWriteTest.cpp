@@ -96,19 +96,6 @@ for p in sys.argv[1:]:
         print('unreadable: %s' % e)
 )";
 
-// Splits what a reader printed per file ("== <file>" before each) into the files' lines.
-std::map<QString, QStringList> PerFile(const QString& printed)
-{
-    std::map<QString, QStringList> read;
-    QString current;
-    for (const QString& line : printed.split(QLatin1Char('\n')))
-        if (line.startsWith(QLatin1String("== ")))
-            current = line.mid(3);
-        else if (!current.isEmpty() && !line.isEmpty())
-            read[current] << line;
-    return read;
-}
-
 } // namespace
 
 TEST(WorkbookWrite, BinaryWorkbookReadsBack)
@@ -241,7 +228,7 @@ TEST(WorkbookWrite, NumbersAndWidthsSurviveADecimalCommaLocale)
     for (const double v : numbers)
         rows << QStringLiteral("%1|%2").arg(QString::number(v, 'g', 10), QString::number(v / 3, 'g', 10));
     bool ok = false;
-    const auto python = PerFile(RunPython(QString::fromUtf8(kReadNumbersAndWidths), files,
+    const auto python = LinesPerFile(RunPython(QString::fromUtf8(kReadNumbersAndWidths), files,
                                           {QStringLiteral("xlrd"), QStringLiteral("openpyxl")}, ok));
     ASSERT_TRUE(ok) << "python3 with xlrd and openpyxl is needed (scripts/setup installs them)";
     QString error;
